@@ -1,0 +1,108 @@
+#pragma once
+
+#include "data/loaders.h"
+#include "data/tiledata.h"
+#include "model/prerequisites.h"
+#include "model/yield.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace vellacort {
+
+class Platform;
+
+inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
+inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
+
+// The program's working window: every input and output control and the menus.
+// Controls carry their names as objectName and their help topic number in the
+// "helpTopic" property.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(Platform &platform, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Load handling, run before the window is first shown: stay on top,
+    // centre, and fill the terrain list (or end the program when Terrain.dat
+    // is missing). Returns false when the program was ended.
+    bool Form_Load();
+
+    void CalculateOutput();
+
+    const TileData &tileData() const { return m_tile; }
+
+    // Controls, by the names the window gives them.
+    QGroupBox *Frame3, *fraGov, *Frame1;
+    QLabel *Label1, *Label2, *Label9, *Label10, *Label11;
+    QComboBox *cboTerrain;
+    QListWidget *lstSpecials;
+    QCheckBox *chkPolluted, *chkRiver;
+    std::array<QRadioButton *, 3> optGov;
+    std::array<QCheckBox *, 3> chkIMR;
+    std::array<QCheckBox *, 5> chkFixed;
+    std::array<QLabel *, 3> lblTerrainFST;
+    QPushButton *cmdCheckAll, *cmdClearAll;
+    QWidget *Line5, *Line1;
+    QMenu *mnuFile, *mnuWindow, *mnuHelp;
+    QAction *mnuExit, *mnuMini, *mnuSep3, *mnuStay, *mnuContents, *mnuSep1, *mnuGetHelp,
+        *mnuFeedback, *mnuSep2, *mnuAbout;
+
+signals:
+    // Emitted at the end of every run of CalculateOutput, failed runs included:
+    // lets tests and tools count recalculations.
+    void outputCalculated();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Boxes;
+
+    void buildControls();
+    void buildMenus();
+    void setTabOrder();
+    void connectEvents();
+
+    void cboTerrain_Click();
+    void lstSpecials_Click();
+    void lstSpecials_MouseDown(Qt::MouseButton button);
+    void cmdCheckAll_Click();
+    void cmdClearAll_Click();
+    void mnuExit_Click();
+    void mnuMini_Click();
+    void mnuStay_Click();
+    void mnuContents_Click();
+    void mnuGetHelp_Click();
+    void mnuFeedback_Click();
+    void mnuAbout_Click();
+    void applyCaptionRule();
+
+    QCheckBox *boxWidget(Box box) const;
+    TileInputs readInputs() const;
+
+    Platform &m_platform;
+    TileData m_tile;
+    std::unique_ptr<Boxes> m_boxes;
+};
+
+// Centres a form on the screen by its outer frame, in twips, unrounded.
+void CenterForm(Platform &platform, QWidget *form);
+
+// True when a loaded (created and not yet destroyed) form bears that name.
+bool IsFormLoaded(const QString &name);
+
+} // namespace vellacort

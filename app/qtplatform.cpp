@@ -1,0 +1,86 @@
+#include "app/qtplatform.h"
+
+#include "app/twips.h"
+#include "app/windowmanager.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace vellacort {
+
+QString textForDisplay(QString text)
+{
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+void QtPlatform::messageBox(const QString &prompt, const QString &title, MessageIcon icon)
+{
+    const QMessageBox::Icon qtIcon = icon == MessageIcon::Warning    ? QMessageBox::Warning
+                                     : icon == MessageIcon::Critical ? QMessageBox::Critical
+                                                                     : QMessageBox::NoIcon;
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox box(qtIcon, title, textForDisplay(prompt), QMessageBox::Ok, parent);
+    // Messages carry names and descriptions from files: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.exec();
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+void QtPlatform::endProgram(int exitStatus)
+{
+    std::fflush(nullptr);
+    ::_exit(exitStatus);
+}
+
+void QtPlatform::setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
+                              int flags)
+{
+    if (!window) return;
+    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
+        setStaysOnTop(window, insertAfter == HWND_TOPMOST);
+    if (!(flags & SWP_NOSIZE)) window->resize(cx / kTwipsPerPixel, cy / kTwipsPerPixel);
+    if (!(flags & SWP_NOMOVE)) window->move(x / kTwipsPerPixel, y / kTwipsPerPixel);
+}
+
+QSizeF QtPlatform::screenSizeTwips(QWidget *window)
+{
+    QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize s = screen ? screen->geometry().size() : QSize();
+    return QSizeF(s.width() * kTwipsPerPixel, s.height() * kTwipsPerPixel);
+}
+
+QSizeF QtPlatform::outerSizeTwips(QWidget *window)
+{
+    const QSize s = outerFrameSize(window);
+    return QSizeF(s.width() * kTwipsPerPixel, s.height() * kTwipsPerPixel);
+}
+
+void QtPlatform::moveOuterTwips(QWidget *window, double left, double top)
+{
+    // A twip position that ends between pixels lands on the pixel to its left
+    // or above it.
+    window->move(static_cast<int>(std::floor(left / kTwipsPerPixel)),
+                 static_cast<int>(std::floor(top / kTwipsPerPixel)));
+}
+
+void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)
+{
+    // The help viewer arrives with the context-help work.
+    Q_UNUSED(topic);
+    Q_UNUSED(globalPos);
+    Q_UNUSED(source);
+}
+
+} // namespace vellacort

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace vellacort {
+
+// Adds or removes the window manager's "above" state without re-creating,
+// hiding, moving or resizing the window; works before and after it is mapped.
+void setStaysOnTop(QWidget *window, bool onTop);
+
+// The window's size with the window manager's frame. Before the first show
+// the frame is asked of the window manager and waited for briefly; without a
+// window manager (or off X11) it is the window's own size.
+QSize outerFrameSize(QWidget *window);
+
+} // namespace vellacort

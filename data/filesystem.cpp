@@ -1,0 +1,165 @@
+#include "data/filesystem.h"
+
+#include "data/runtimeerror.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellacort {
+namespace {
+
+std::int16_t errorForErrno(int err)
+{
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: return ErrFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrPermissionDenied;
+    case EISDIR:
+    case ELOOP:
+    case ETXTBSY: return ErrPathFileAccess;
+    case ENAMETOOLONG:
+    case EINVAL: return ErrBadFileNameOrNumber;
+    default: return ErrDeviceIO;
+    }
+}
+
+[[noreturn]] void raiseErrno() { throw RuntimeError(errorForErrno(errno)); }
+
+bool isOrdinaryFile(const QByteArray &path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+DiskFileSystem::DiskFileSystem(QString directory) : m_directory(std::move(directory)) {}
+
+DiskFileSystem::~DiskFileSystem()
+{
+    for (const auto &[number, f] : m_files) ::close(f.fd);
+}
+
+QString DiskFileSystem::find(const QString &name)
+{
+    QDir dir(m_directory);
+    if (!dir.exists()) throw RuntimeError(ErrPathFileAccess);
+    // Hidden files (a leading dot) are not listed, and directories are skipped.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    QString match;
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (!isOrdinaryFile(QFile::encodeName(dir.filePath(entry)))) continue;
+        if (entry == name) return entry;
+        if (match.isEmpty()) match = entry;
+    }
+    return match;
+}
+
+QString DiskFileSystem::resolve(const QString &name) const
+{
+    const QDir dir(m_directory);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0) return name;
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return name;
+}
+
+int DiskFileSystem::open(const QString &name, OpenMode mode)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
+    const QByteArray path = QFile::encodeName(QDir(m_directory).filePath(resolve(name)));
+    const int flags = mode == OpenMode::Read ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
+    // O_NONBLOCK: a FIFO or device under a data file's name must not hang the
+    // program; it is refused below like any other file that is not ordinary.
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) raiseErrno();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        throw RuntimeError(ErrDeviceIO);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw RuntimeError(ErrPathFileAccess);
+    }
+    int number = 1;
+    while (m_files.count(number)) ++number;
+    m_files[number] = OpenFile{fd, st.st_size};
+    return number;
+}
+
+DiskFileSystem::OpenFile &DiskFileSystem::handle(int file)
+{
+    const auto it = m_files.find(file);
+    if (it == m_files.end()) throw RuntimeError(ErrBadFileNameOrNumber);
+    return it->second;
+}
+
+qint64 DiskFileSystem::length(int file) { return handle(file).length; }
+
+QByteArray DiskFileSystem::read(int file, qint64 offset, qint64 count)
+{
+    const OpenFile &f = handle(file);
+    if (offset < 0 || count < 0) throw RuntimeError(ErrBadRecordNumber);
+    QByteArray bytes;
+    bytes.resize(count);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(f.fd, bytes.data() + done, count - done, offset + done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            raiseErrno();
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+void DiskFileSystem::write(int file, QByteArrayView bytes)
+{
+    const OpenFile &f = handle(file);
+    // O_APPEND makes each write land whole at the current end of the file.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            raiseErrno();
+        }
+        done += n;
+    }
+}
+
+void DiskFileSystem::close(int file)
+{
+    const auto it = m_files.find(file);
+    if (it == m_files.end()) throw RuntimeError(ErrBadFileNameOrNumber);
+    const int fd = it->second.fd;
+    m_files.erase(it);
+    if (::close(fd) != 0 && errno != EINTR) raiseErrno();
+}
+
+bool FileExists(FileSystem &files, const QString &name)
+{
+    try {
+        return !files.find(name).isEmpty();
+    } catch (const RuntimeError &) {
+        return false;
+    }
+}
+
+} // namespace vellacort

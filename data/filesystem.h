@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+
+namespace vellacort {
+
+enum class FileOp { Find, Open, Read, Write, Close };
+enum class OpenMode { Read, Append };
+
+// Every file operation the program makes goes through this seam, so tests can
+// point it at a folder of fixtures or make any single operation fail. Every
+// failure is a RuntimeError carrying the classic error number.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Searches the working directory for an ordinary, non-hidden file whose
+    // name equals `name` without regard to letter case. Returns the name as it
+    // is on disk, or an empty string when there is none.
+    virtual QString find(const QString &name) = 0;
+
+    // Opens a file by name, matched without regard to letter case (the
+    // exact-case name first). Append creates the file when absent. Returns a
+    // file number that stays valid until close().
+    virtual int open(const QString &name, OpenMode mode) = 0;
+
+    // The length in bytes of an open file, taken when it was opened.
+    virtual qint64 length(int file) = 0;
+
+    // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+    virtual QByteArray read(int file, qint64 offset, qint64 count) = 0;
+
+    // Appends all of `bytes` in one write, so that concurrent writers never
+    // interleave inside it.
+    virtual void write(int file, QByteArrayView bytes) = 0;
+
+    virtual void close(int file) = 0;
+};
+
+// The real file system, relative to one folder (the working directory).
+class DiskFileSystem : public FileSystem {
+public:
+    explicit DiskFileSystem(QString directory = QStringLiteral("."));
+    ~DiskFileSystem() override;
+    DiskFileSystem(const DiskFileSystem &) = delete;
+    DiskFileSystem &operator=(const DiskFileSystem &) = delete;
+
+    QString find(const QString &name) override;
+    int open(const QString &name, OpenMode mode) override;
+    qint64 length(int file) override;
+    QByteArray read(int file, qint64 offset, qint64 count) override;
+    void write(int file, QByteArrayView bytes) override;
+    void close(int file) override;
+
+    const QString &directory() const { return m_directory; }
+
+private:
+    struct OpenFile {
+        int fd;
+        qint64 length;
+    };
+    QString resolve(const QString &name) const;
+    OpenFile &handle(int file);
+
+    QString m_directory;
+    std::map<int, OpenFile> m_files;
+};
+
+// True when a file of that name is present: an ordinary, non-hidden file,
+// matched without regard to letter case. A failed search gives false.
+bool FileExists(FileSystem &files, const QString &name);
+
+} // namespace vellacort

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+
+namespace vellacort {
+
+// The classic run-time error numbers that the file, list and arithmetic
+// operations raise. The program tests 53 and 63 itself; the others are only
+// shown and logged.
+enum ErrorNumber : std::int16_t {
+    ErrOverflow = 6,
+    ErrBadFileNameOrNumber = 52,
+    ErrFileNotFound = 53,
+    ErrDeviceIO = 57,
+    ErrInputPastEndOfFile = 62,
+    ErrBadRecordNumber = 63,
+    ErrPermissionDenied = 70,
+    ErrPathFileAccess = 75,
+};
+
+QString errorDescription(int number);
+
+// A trapped run-time error: its number and the description shown beside it.
+class RuntimeError : public std::exception {
+public:
+    explicit RuntimeError(std::int16_t number)
+        : m_number(number), m_description(errorDescription(number)) {}
+    RuntimeError(std::int16_t number, QString description)
+        : m_number(number), m_description(std::move(description)) {}
+
+    std::int16_t number() const { return m_number; }
+    const QString &description() const { return m_description; }
+    const char *what() const noexcept override { return "vellacort run-time error"; }
+
+private:
+    std::int16_t m_number;
+    QString m_description;
+};
+
+} // namespace vellacort

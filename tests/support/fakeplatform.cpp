@@ -1,0 +1,87 @@
+#include "tests/support/fakeplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+namespace vellacort::test {
+
+FakePlatform::FakePlatform()
+    : m_ownFiles(std::make_unique<DiskFileSystem>(m_dir.path())), m_files(m_ownFiles.get())
+{
+}
+
+FakePlatform::FakePlatform(FileSystem &files) : m_files(&files) {}
+
+void FakePlatform::messageBox(const QString &prompt, const QString &title, MessageIcon icon)
+{
+    events << QStringLiteral("message:") + title;
+    messages.push_back({prompt, title, icon});
+    if (onMessage) onMessage(messages.back());
+}
+
+void FakePlatform::beep()
+{
+    events << QStringLiteral("beep");
+    ++beeps;
+}
+
+void FakePlatform::endProgram(int exitStatus)
+{
+    events << QStringLiteral("end:%1").arg(exitStatus);
+    if (!endedWith) endedWith = exitStatus;
+}
+
+void FakePlatform::setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
+                                int flags)
+{
+    events << QStringLiteral("setWindowPos:%1").arg(insertAfter);
+    windowPositions.push_back({window, insertAfter, x, y, cx, cy, flags});
+}
+
+QSizeF FakePlatform::outerSizeTwips(QWidget *window)
+{
+    if (outerTwips) return *outerTwips;
+    window->adjustSize();
+    const QSize s = window->frameGeometry().size();
+    return QSizeF(s.width() * 15.0, s.height() * 15.0);
+}
+
+void FakePlatform::moveOuterTwips(QWidget *, double left, double top)
+{
+    events << QStringLiteral("move");
+    moves.emplace_back(left, top);
+}
+
+void FakePlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)
+{
+    events << QStringLiteral("help:%1").arg(topic);
+    helpRequests.push_back({topic, globalPos, source});
+}
+
+void FakePlatform::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(QDir(dir()).filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(name));
+}
+
+QByteArray FakePlatform::readFile(const QString &name) const
+{
+    QFile f(QDir(dir()).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void FakePlatform::copyShippedFiles(const QStringList &names) const
+{
+    const QDir share(shareDir());
+    const QStringList files =
+        names.isEmpty() ? share.entryList({QStringLiteral("*.dat")}, QDir::Files) : names;
+    for (const QString &name : files)
+        if (!QFile::copy(share.filePath(name), QDir(dir()).filePath(name)))
+            qFatal("cannot copy %s", qPrintable(name));
+}
+
+QString shareDir() { return QStringLiteral(VELLACORT_SOURCE_DIR "/share"); }
+
+} // namespace vellacort::test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/platform.h"
+#include "data/filesystem.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vellacort::test {
+
+// A platform double: records every call in order and answers from fields the
+// test sets. Files live in a fresh temporary folder unless another file
+// system is given.
+class FakePlatform : public Platform {
+public:
+    struct Message {
+        QString prompt, title;
+        MessageIcon icon;
+    };
+    struct WindowPos {
+        QWidget *window;
+        int insertAfter, x, y, cx, cy, flags;
+    };
+    struct HelpRequest {
+        int topic;
+        QPoint globalPos;
+        QWidget *source;
+    };
+
+    FakePlatform();
+    explicit FakePlatform(FileSystem &files);
+
+    FileSystem &files() override { return *m_files; }
+    void messageBox(const QString &prompt, const QString &title, MessageIcon icon) override;
+    void beep() override;
+    void endProgram(int exitStatus) override;
+    QDateTime now() override { return clock; }
+    void setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
+                      int flags) override;
+    QSizeF screenSizeTwips(QWidget *) override { return screenTwips; }
+    QSizeF outerSizeTwips(QWidget *) override;
+    void moveOuterTwips(QWidget *window, double left, double top) override;
+    void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) override;
+
+    // The folder the default file system works in.
+    QString dir() const { return m_dir.path(); }
+    // Writes a file into that folder.
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+    // Copies the shipped data files (and any other share/ files) into it.
+    void copyShippedFiles(const QStringList &names = {}) const;
+
+    // What happened, in order: "beep", "message:<title>", "end:<status>", ...
+    QStringList events;
+    std::vector<Message> messages;
+    std::vector<WindowPos> windowPositions;
+    std::vector<HelpRequest> helpRequests;
+    std::vector<std::pair<double, double>> moves;
+    int beeps = 0;
+    std::optional<int> endedWith;
+
+    // Answers.
+    QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9));
+    QSizeF screenTwips = QSizeF(1280 * 15, 1024 * 15);
+    std::optional<QSizeF> outerTwips; // the window's real size when not set
+    std::function<void(const Message &)> onMessage; // runs while a box is "open"
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DiskFileSystem> m_ownFiles;
+    FileSystem *m_files;
+};
+
+// The folder of the shipped files in the source tree.
+QString shareDir();
+
+} // namespace vellacort::test
