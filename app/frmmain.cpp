@@ -8,6 +8,7 @@
 #include "app/twips.h"
 #include "data/filesystem.h"
 #include "data/runtimeerror.h"
+#include "dialogs/helpmenu.h"
 #include "report/errorreport.h"
 
 #include <QApplication>
@@ -245,6 +246,7 @@ void frmMain::buildControls()
 
     for (QWidget *w : client->findChildren<QWidget *>())
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) fitCaption(w);
+    showFigures(m_tile.TerrainFST);
 }
 
 void frmMain::buildMenus()
@@ -354,38 +356,90 @@ bool frmMain::Form_Load()
 
 void frmMain::cboTerrain_Click()
 {
-    // Filled by the tile-output work.
+    const int row = cboTerrain->currentIndex();
+    const std::optional<int> recordNo =
+        row < 0 ? std::nullopt : std::optional<int>(cboTerrain->itemData(row).toInt());
+    if (!GetTerrainRecord(m_platform, m_tile, recordNo)) return;
+    // The special-resource file is looked for on every choice, not once.
+    if (FileExists(m_platform.files(), QStringLiteral("special.dat"))) {
+        ListEntries entries(lstSpecials);
+        FillSpecialsList(m_platform, m_tile, entries);
+        CalculateOutput();
+        return;
+    }
+    m_platform.beep();
+    Prompt = QStringLiteral("Can't find SPECIAL.DAT") + NL + NL + kMissingFileAdvice;
+    m_platform.messageBox(Prompt, QStringLiteral("Missing SPECIAL.DAT"), MessageIcon::Warning);
+    m_platform.endProgram(ExitMissingDataFile);
 }
 
-void frmMain::lstSpecials_Click()
-{
-    // Filled by the tile-output work.
-}
+void frmMain::lstSpecials_Click() { CalculateOutput(); }
 
 void frmMain::lstSpecials_MouseDown(Qt::MouseButton button)
 {
-    Q_UNUSED(button); // Filled by the tile-output work.
+    // Clearing a selection runs the list's click handling; clearing none runs nothing.
+    if (button == Qt::RightButton) lstSpecials->clearSelection();
 }
 
 void frmMain::cmdCheckAll_Click()
 {
-    // Filled by the tile-output work.
+    checkAllBoxes(*m_boxes);
+    cboTerrain->setFocus();
 }
 
 void frmMain::cmdClearAll_Click()
 {
-    // Filled by the tile-output work.
+    clearAllBoxes(*m_boxes);
+    cboTerrain->setFocus();
 }
 
 void frmMain::CalculateOutput()
 {
-    // Filled by the tile-output work.
+    const TileInputs inputs = readInputs();
+    showFigures(m_tile.TerrainFST);
+    try {
+        showFigures(computeTileOutput(inputs));
+    } catch (const RuntimeError &e) {
+        ReportError(m_platform, e.number(), e.description(), QStringLiteral("CalculateOutput"), 0);
+    }
     emit outputCalculated();
+}
+
+void frmMain::showFigures(const YieldArray &figures)
+{
+    static const std::array<QString, 3> headings = {QStringLiteral("Food"), QStringLiteral("Shields"),
+                                                    QStringLiteral("Trade")};
+    for (int k = 0; k < 3; ++k) {
+        const QString text = QString::number(figures[k]);
+        lblTerrainFST[k]->setText(text);
+        // A screen reader landing on a figure says what it is, not only "4".
+        lblTerrainFST[k]->setAccessibleName(headings[k] + QLatin1Char(' ') + text);
+    }
+}
+
+std::optional<int> frmMain::selectedSpecialColumn() const
+{
+    const QList<QListWidgetItem *> selected = lstSpecials->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return selected.first()->data(Qt::UserRole).toInt();
 }
 
 TileInputs frmMain::readInputs() const
 {
-    return {};
+    TileInputs in;
+    in.terrainName = cboTerrain->currentIndex() < 0 ? QString() : cboTerrain->currentText();
+    in.terrain = m_tile.TerrainFST;
+    in.bonus = m_tile.BonusFST;
+    in.special = m_tile.SpecialFST;
+    in.specialColumn = selectedSpecialColumn();
+    in.river = chkRiver->isChecked();
+    in.polluted = chkPolluted->isChecked();
+    for (int i = 0; i < 3; ++i) in.imr[i] = chkIMR[i]->isChecked();
+    for (int i = 0; i < 5; ++i) in.fixed[i] = chkFixed[i]->isChecked();
+    in.government = optGov[0]->isChecked()   ? Government::DemocracyRepublic
+                    : optGov[1]->isChecked() ? Government::CommunismFundamentalismMonarchy
+                                             : Government::Despotism;
+    return in;
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -424,25 +478,13 @@ void frmMain::mnuStay_Click()
                             0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void frmMain::mnuContents_Click()
-{
-    // Filled by the help work.
-}
+void frmMain::mnuContents_Click() { startContextHelp(*this); }
 
-void frmMain::mnuGetHelp_Click()
-{
-    // Filled by the help work.
-}
+void frmMain::mnuGetHelp_Click() { showUsingOnlineHelp(m_platform); }
 
-void frmMain::mnuFeedback_Click()
-{
-    // Filled by the help work.
-}
+void frmMain::mnuFeedback_Click() { showFeedbackAndSupport(m_platform); }
 
-void frmMain::mnuAbout_Click()
-{
-    // Filled by the About box work.
-}
+void frmMain::mnuAbout_Click() { openAboutFromMenu(m_platform, *this); }
 
 void CenterForm(Platform &platform, QWidget *form)
 {

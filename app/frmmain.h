@@ -93,6 +93,8 @@ private:
 
     QCheckBox *boxWidget(Box box) const;
     TileInputs readInputs() const;
+    std::optional<int> selectedSpecialColumn() const;
+    void showFigures(const YieldArray &figures);
 
     Platform &m_platform;
     TileData m_tile;
