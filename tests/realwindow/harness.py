@@ -1,0 +1,280 @@
+"""Helpers for driving the real program in real windows.
+
+Each test class gets its own X server (Xvfb) and window manager (openbox),
+started on a free display and stopped at the end. The program runs in a fresh
+folder holding the data files a test chooses, and is driven from outside with
+xdotool and read with xprop and xwininfo, as a user's desktop would see it.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+BIN = os.environ.get("VELLACORT_BIN", "")
+SHARE = os.environ.get("VELLACORT_SHARE", "")
+BELLWATCH = os.environ.get("VELLACORT_BELLWATCH", "")
+OUTPUT = os.environ.get("VELLACORT_TEST_OUTPUT", tempfile.gettempdir())
+
+SCREEN_W, SCREEN_H = 1280, 1024
+SHIPPED = ("Terrain.dat", "Special.dat", "license.txt", "vellacort.hlp")
+
+
+def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
+    """Polls until predicate() returns something true; returns it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class XSession:
+    """An Xvfb display with openbox managing it."""
+
+    def __init__(self):
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
+            self.env.pop(name, None)
+        self.procs.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for(self._wm_running, what="openbox")
+        self._settle_wm()
+
+    def _wm_running(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def _settle_wm(self):
+        # An openbox that has announced itself may not manage windows yet: map
+        # a throw-away window and wait until it gets a frame.
+        probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: self.run(["xdotool", "search", "--all", "--pid", str(probe.pid),
+                                       "--onlyvisible", "--name", "."], check=False).split(),
+                     timeout=5, what="window manager")
+            time.sleep(0.2)
+        except AssertionError:
+            pass
+        finally:
+            probe.kill()
+            probe.wait()
+
+    def run(self, args, check=True):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise AssertionError("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def stop(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.procs = []
+
+    # --- windows ---------------------------------------------------------
+
+    def property(self, window, name):
+        return self.run(["xprop", "-id", str(window), name], check=False)
+
+    def wm_state(self, window):
+        """The atoms of _NET_WM_STATE, without the prefix."""
+        out = self.property(window, "_NET_WM_STATE")
+        return set(re.findall(r"_NET_WM_STATE_(\w+)", out))
+
+    def title(self, window):
+        out = self.property(window, "_NET_WM_NAME")
+        m = re.search(r'= "(.*)"', out)
+        return m.group(1) if m else ""
+
+    def is_mapped(self, window):
+        out = self.run(["xwininfo", "-id", str(window)], check=False)
+        return "IsViewable" in out
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of the client area on the screen."""
+        out = self.run(["xwininfo", "-id", str(window)])
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"),
+                get("Width"), get("Height"))
+
+    def frame_extents(self, window):
+        out = self.property(window, "_NET_FRAME_EXTENTS")
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def frame_geometry(self, window):
+        """(x, y, width, height) of the outer frame the window manager drew."""
+        x, y, w, h = self.client_geometry(window)
+        left, right, top, bottom = self.frame_extents(window)
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def stacking(self):
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+
+    def key(self, window, *keys):
+        self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+        self.run(["xdotool", "key", "--clearmodifiers", "--window", str(window)] + list(keys))
+
+    def click(self, window, x, y, button=1):
+        """Clicks at (x, y) relative to the window's client area."""
+        self.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+        time.sleep(0.05)
+        self.run(["xdotool", "click", str(button)])
+
+    def screenshot(self, window, name):
+        os.makedirs(OUTPUT, exist_ok=True)
+        path = os.path.join(OUTPUT, name)
+        x, y, w, h = self.frame_geometry(window)
+        self.run(["import", "-silent", "-window", "root", "-crop",
+                  "%dx%d+%d+%d" % (w, h, x, y), "+repage", path])
+        return path
+
+
+class BellCounter:
+    """Counts the keyboard bells rung on a display."""
+
+    def __init__(self, session):
+        self.count = 0
+        self._proc = subprocess.Popen([BELLWATCH], env=session.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True)
+        if self._proc.stdout.readline().strip() != "ready":
+            raise RuntimeError("bellwatch did not start")
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        for line in self._proc.stdout:
+            if line.strip() == "bell":
+                self.count += 1
+
+    def stop(self):
+        self._proc.terminate()
+        self._proc.wait(5)
+
+
+class App:
+    """The program, started in a fresh folder with the chosen files."""
+
+    def __init__(self, session, files=SHIPPED, extra=None, env=None):
+        self.session = session
+        self.dir = tempfile.mkdtemp(prefix="vellacort-")
+        for name in files:
+            src = os.path.join(SHARE, name)
+            if os.path.exists(src):
+                shutil.copy(src, os.path.join(self.dir, name))
+        for name, content in (extra or {}).items():
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(content)
+        self.proc = subprocess.Popen([BIN], cwd=self.dir, env=dict(session.env, **(env or {})),
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def windows(self, title=None):
+        args = ["xdotool", "search", "--all", "--pid", str(self.proc.pid), "--onlyvisible"]
+        args += ["--name", title or "."]
+        out = self.session.run(args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, title, timeout=15):
+        found = wait_for(lambda: self.windows(title), timeout=timeout,
+                         what="window " + repr(title))
+        window = found[0]
+        wait_for(lambda: self.session.frame_extents(window) != (0, 0, 0, 0), timeout=5,
+                 what="frame of " + repr(title))
+        return window
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("program did not end")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()
+        # Return and Escape may be left held down if a window died under them.
+        self.session.run(["xdotool", "keyup", "Return", "Escape"], check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class RealWindowTest(unittest.TestCase):
+    """Base class: one X session per test class, one program per test."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not BIN:
+            raise unittest.SkipTest("VELLACORT_BIN not set")
+        cls.x = XSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def setUp(self):
+        self.apps = []
+        self.bells = BellCounter(self.x)
+        self.addCleanup(self.bells.stop)
+
+    def start(self, **kwargs):
+        app = App(self.x, **kwargs)
+        self.addCleanup(app.stop)
+        return app
+
+    def assertCentred(self, window):
+        x, y, w, h = self.x.frame_geometry(window)
+        self.assertEqual((x, y), ((SCREEN_W - w) // 2, (SCREEN_H - h) // 2),
+                         "outer frame %dx%d at %d,%d is not centred" % (w, h, x, y))
+
+
+LONG_CAPTION = "Vellacort Tile Yield Calculator"
+SHORT_CAPTION = "Vellacort T.Y.C."
+ABOUT_CAPTION = "About Vellacort T.Y.C."
+
+
+def open_main_window(app):
+    """Waits for the main window, passing the About box on the way if it shows."""
+    def first():
+        for title in (ABOUT_CAPTION, LONG_CAPTION):
+            found = app.windows("^" + re.escape(title) + "$")
+            if found:
+                return (title, found[0])
+        return None
+    title, window = wait_for(first, timeout=15, what="first window")
+    if title == ABOUT_CAPTION:
+        app.wait_window("^" + re.escape(ABOUT_CAPTION) + "$")
+        app.session.key(window, "Return")
+    return app.wait_window("^" + re.escape(LONG_CAPTION) + "$")
