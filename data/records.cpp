@@ -1,10 +1,10 @@
 #include "data/records.h"
 
 #include "data/cp1252.h"
+#include "data/runtimeerror.h"
 
 #include <QtEndian>
 
-#include <cassert>
 
 namespace vellacort {
 namespace {
@@ -30,7 +30,7 @@ QString paddedName(const QString &name)
 
 TerrainRecord decodeTerrainRecord(QByteArrayView bytes)
 {
-    assert(bytes.size() == TerrainRecord::kLength);
+    if (bytes.size() != TerrainRecord::kLength) throw RuntimeError(ErrInputPastEndOfFile);
     TerrainRecord r;
     r.Name = decodeCp1252(bytes.first(kNameLength));
     r.Food = fieldAt(bytes, 10);
@@ -46,7 +46,7 @@ TerrainRecord decodeTerrainRecord(QByteArrayView bytes)
 
 SpecialRecord decodeSpecialRecord(QByteArrayView bytes)
 {
-    assert(bytes.size() == SpecialRecord::kLength);
+    if (bytes.size() != SpecialRecord::kLength) throw RuntimeError(ErrInputPastEndOfFile);
     SpecialRecord r;
     r.Name = decodeCp1252(bytes.first(kNameLength));
     r.Food = fieldAt(bytes, 10);

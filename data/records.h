@@ -36,7 +36,7 @@ struct SpecialRecord {
 
 constexpr int kNameLength = 10;
 
-// Decoding takes exactly one record's bytes; the caller has checked the length.
+// Decoding takes exactly one record's bytes; any other length raises 62.
 TerrainRecord decodeTerrainRecord(QByteArrayView bytes);
 SpecialRecord decodeSpecialRecord(QByteArrayView bytes);
 

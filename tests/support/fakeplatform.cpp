@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QWidget>
 
 namespace vellacort::test {
 
@@ -39,12 +38,10 @@ void FakePlatform::setWindowPos(QWidget *window, int insertAfter, int x, int y, 
     windowPositions.push_back({window, insertAfter, x, y, cx, cy, flags});
 }
 
-QSizeF FakePlatform::outerSizeTwips(QWidget *window)
+QSizeF FakePlatform::outerSizeTwips(QWidget *)
 {
-    if (outerTwips) return *outerTwips;
-    window->adjustSize();
-    const QSize s = window->frameGeometry().size();
-    return QSizeF(s.width() * 15.0, s.height() * 15.0);
+    events << QStringLiteral("outerSize");
+    return outerTwips;
 }
 
 void FakePlatform::moveOuterTwips(QWidget *, double left, double top)

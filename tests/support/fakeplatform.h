@@ -42,7 +42,11 @@ public:
     QDateTime now() override { return clock; }
     void setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
-    QSizeF screenSizeTwips(QWidget *) override { return screenTwips; }
+    QSizeF screenSizeTwips(QWidget *) override
+    {
+        events << QStringLiteral("screenSize");
+        return screenTwips;
+    }
     QSizeF outerSizeTwips(QWidget *) override;
     void moveOuterTwips(QWidget *window, double left, double top) override;
     void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) override;
@@ -67,7 +71,7 @@ public:
     // Answers.
     QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9));
     QSizeF screenTwips = QSizeF(1280 * 15, 1024 * 15);
-    std::optional<QSizeF> outerTwips; // the window's real size when not set
+    QSizeF outerTwips = QSizeF(280 * 15, 379 * 15); // a frame around the main window
     std::function<void(const Message &)> onMessage; // runs while a box is "open"
 
 private:
