@@ -314,10 +314,13 @@ void frmMain::connectEvents()
     connect(lstSpecials, &QListWidget::itemSelectionChanged, this, [this] { lstSpecials_Click(); });
     connect(chkRiver, &QCheckBox::toggled, this, [this] { CalculateOutput(); });
     connect(chkPolluted, &QCheckBox::toggled, this, [this] { CalculateOutput(); });
-    for (QRadioButton *option : optGov)
+    for (QRadioButton *option : optGov) {
+        connect(option, &QRadioButton::toggled, this, [this] { updateOptionTabStop(); });
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on) CalculateOutput();
         });
+    }
+    updateOptionTabStop();
     for (const Box box : kAllBoxes)
         connect(boxWidget(box), &QCheckBox::toggled, this,
                 [this, box] { onBoxClicked(*m_boxes, box); });
@@ -330,6 +333,14 @@ void frmMain::connectEvents()
     connect(mnuGetHelp, &QAction::triggered, this, [this] { mnuGetHelp_Click(); });
     connect(mnuFeedback, &QAction::triggered, this, [this] { mnuFeedback_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+}
+
+void frmMain::updateOptionTabStop()
+{
+    // The option group is one tab stop, at its selected button; the arrow
+    // keys move within the group.
+    for (QRadioButton *option : optGov)
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QCheckBox *frmMain::boxWidget(Box box) const

@@ -90,6 +90,7 @@ private:
     void mnuFeedback_Click();
     void mnuAbout_Click();
     void applyCaptionRule();
+    void updateOptionTabStop();
 
     QCheckBox *boxWidget(Box box) const;
     TileInputs readInputs() const;
