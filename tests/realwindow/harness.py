@@ -142,8 +142,14 @@ class XSession:
         return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
 
     def key(self, window, *keys):
+        """Activates the window and types on the real keyboard (XTEST)."""
         self.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
-        self.run(["xdotool", "key", "--clearmodifiers", "--window", str(window)] + list(keys))
+        wait_for(lambda: self.active_window() == window, timeout=5, what="focus")
+        self.run(["xdotool", "key", "--clearmodifiers"] + list(keys))
+
+    def active_window(self):
+        out = self.run(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out.isdigit() else None
 
     def click(self, window, x, y, button=1):
         """Clicks at (x, y) relative to the window's client area."""
