@@ -455,11 +455,14 @@ TileInputs frmMain::readInputs() const
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstSpecials->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (watched == lstSpecials->viewport() &&
+        (press || event->type() == QEvent::MouseButtonDblClick)) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
-        lstSpecials_MouseDown(button);
-        // The right button only clears; it never selects the entry under it.
-        if (button == Qt::RightButton) return true;
+        if (press) lstSpecials_MouseDown(button);
+        // Only the left button selects; the right one only clears, and the
+        // second press of a double-click selects nothing either.
+        if (button != Qt::LeftButton) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
