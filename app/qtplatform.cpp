@@ -2,10 +2,13 @@
 
 #include "app/twips.h"
 #include "app/windowmanager.h"
+#include "dialogs/contexthelp.h"
+#include "dialogs/helpfile.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWhatsThis>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,10 +80,9 @@ void QtPlatform::moveOuterTwips(QWidget *window, double left, double top)
 
 void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)
 {
-    // The help viewer arrives with the context-help work.
-    Q_UNUSED(topic);
-    Q_UNUSED(globalPos);
-    Q_UNUSED(source);
+    // The topic is read afresh from the help file, so an edited or restored
+    // file counts at once; a missing or damaged one says so in the popup.
+    QWhatsThis::showText(globalPos, helpPopupText(helpTopicToShow(m_files, topic)), source);
 }
 
 } // namespace vellacort

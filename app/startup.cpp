@@ -1,6 +1,11 @@
 #include "app/startup.h"
 
 #include "app/frmmain.h"
+#include "dialogs/contexthelp.h"
+#include "dialogs/frmabout.h"
+#include "dialogs/programicon.h"
+
+#include <QApplication>
 
 namespace vellacort {
 
@@ -8,6 +13,7 @@ QWidget *showMainWindow(Platform &platform)
 {
     auto *form = new frmMain(platform);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    installContextHelp(platform, form);
     if (!form->Form_Load()) {
         delete form;
         return nullptr;
@@ -18,8 +24,14 @@ QWidget *showMainWindow(Platform &platform)
 
 void showStartupWindow(Platform &platform)
 {
-    // Until the About box exists the program opens straight into the main window.
-    showMainWindow(platform);
+    // Every window, the main window and the message boxes included, shows the
+    // program's icon.
+    QApplication::setWindowIcon(programIcon());
+    // The About box comes first and alone; its OK leads on to the main window.
+    auto *about = new frmAbout(platform);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->Form_Load();
+    about->show();
 }
 
 } // namespace vellacort

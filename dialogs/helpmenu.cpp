@@ -1,28 +1,63 @@
 #include "dialogs/helpmenu.h"
 
 #include "app/frmmain.h"
+#include "app/platform.h"
+#include "dialogs/contexthelp.h"
+#include "dialogs/frmabout.h"
+#include "report/errorreport.h"
+
+#include <QAction>
 
 namespace vellacort {
 
 void startContextHelp(frmMain &form)
 {
-    Q_UNUSED(form); // arrives with the context-help work
+    // The window's ContextHelp, installed when it was shown, answers the click.
+    startContextHelpFor(&form);
 }
 
 void showUsingOnlineHelp(Platform &platform)
 {
-    Q_UNUSED(platform); // arrives with the help messages
+    Prompt = QStringLiteral("1. Select the 'What's This?' menu item from the 'Help' ");
+    Prompt +=
+        QStringLiteral("menu and a question mark will appear next to the mouse cursor.") + NL + NL;
+    Prompt +=
+        QStringLiteral("2. Now, click on the area of the main window that you need help with!") +
+        NL + NL;
+    Prompt += QStringLiteral("See the README file for detailed information.");
+    platform.messageBox(Prompt, QStringLiteral("Using Online Help"), MessageIcon::None);
 }
 
 void showFeedbackAndSupport(Platform &platform)
 {
-    Q_UNUSED(platform); // arrives with the help messages
+    Prompt = QStringLiteral("If you have any questions or comments, please feel free") + NL;
+    Prompt += QStringLiteral("to send e-mail to:") + NL + NL;
+    Prompt += kSupportAddress + NL + NL;
+    Prompt += QStringLiteral("Keep in mind that Vellacort T.Y.C. is provided gratuitously") + NL;
+    Prompt += QStringLiteral("and therefore I cannot be relied upon to provide timely") + NL;
+    Prompt += QStringLiteral("(or any!) technical support.") + NL + NL;
+    Prompt +=
+        QStringLiteral("Whatever support I provide will be done solely via e-mail.") + NL + NL;
+    Prompt += QStringLiteral("Reporting Bugs") + NL + NL;
+    Prompt += QStringLiteral("If you encounter 'unanticipated' errors, you will receive") + NL;
+    Prompt += QStringLiteral("a message noting the error #, error description and the") + NL;
+    Prompt += QStringLiteral("procedure name where the error occurred. This data will be") + NL;
+    Prompt += QStringLiteral("written to a file called ERROR.LOG. You may send this file") + NL;
+    Prompt += QStringLiteral("to me via e-mail attachment with a brief explanation of") + NL;
+    Prompt += QStringLiteral("what you were doing when the error occurred.") + NL + NL;
+    Prompt += QStringLiteral("Thanks.");
+    platform.messageBox(Prompt, QStringLiteral("Feedback and Support"), MessageIcon::None);
 }
 
 void openAboutFromMenu(Platform &platform, frmMain &form)
 {
-    Q_UNUSED(platform); // arrives with the About box
-    Q_UNUSED(form);
+    // While the box is open other windows may cover the main window; its OK
+    // puts the main window back on top.
+    if (form.mnuStay->isChecked())
+        platform.setWindowPos(&form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frmAbout box(platform, &form);
+    box.Form_Load();
+    box.exec();
 }
 
 } // namespace vellacort

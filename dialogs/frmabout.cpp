@@ -1,0 +1,208 @@
+#include "dialogs/frmabout.h"
+
+#include "app/appearance.h"
+#include "app/captionfit.h"
+#include "app/frmmain.h"
+#include "app/linecontrol.h"
+#include "app/platform.h"
+#include "app/startup.h"
+#include "app/twips.h"
+#include "data/cp1252.h"
+#include "data/filesystem.h"
+#include "data/runtimeerror.h"
+#include "dialogs/programicon.h"
+#include "dialogs/taskbar.h"
+#include "report/errorreport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace vellacort {
+namespace {
+
+const QString kCopyright = QStringLiteral("Copyright \u00a9 2026 the Vellacort\n"
+                                          "T.Y.C. developers. MIT License.");
+const QString kTrademarks =
+    QStringLiteral("The name of the game this tool is made for and the names of its "
+                   "publishers are trademarks of their respective owners.");
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+frmMain *loadedMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<frmMain *>(w)) return form;
+    return nullptr;
+}
+
+// Closes the licence file on the way out of an error; the normal path closes
+// it itself so that a failing close is reported like any other step.
+class LicenceFile {
+public:
+    LicenceFile(FileSystem &files)
+        : m_files(files), m_number(files.open(kLicenceFile, OpenMode::Read))
+    {
+    }
+    ~LicenceFile()
+    {
+        if (m_open) try {
+                m_files.close(m_number);
+            } catch (const RuntimeError &) {
+            }
+    }
+    QByteArray readAll() { return m_files.read(m_number, 0, m_files.length(m_number)); }
+    void close()
+    {
+        m_open = false;
+        m_files.close(m_number);
+    }
+
+private:
+    FileSystem &m_files;
+    int m_number;
+    bool m_open = true;
+};
+
+} // namespace
+
+QString licenceText(QByteArrayView bytes)
+{
+    QString text = decodeCp1252(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+frmAbout::frmAbout(Platform &platform, QWidget *parent) : QDialog(parent), m_platform(platform)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Vellacort T.Y.C."));
+    // A fixed dialog frame with a title and nothing else: no system menu, no
+    // minimise, maximise or close button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(px(6330), px(4665));
+    setFont(defaultFormFont());
+    buildControls();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::buildControls()
+{
+    const auto label = [this](const char *name, const QString &text, QRect at) {
+        auto *l = named(new QLabel(text, this), name);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setGeometry(at);
+        return l;
+    };
+    const auto line = [this](const char *name, QColor colour, int y) {
+        auto *l = named(new LineControl(colour, this), name);
+        l->setGeometry(px(720), px(y), px(5670) - px(720) + 1, 1);
+        return l;
+    };
+    const QColor grey(128, 128, 128), white(255, 255, 255);
+
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(twipsRect(180, 180, 480, 480));
+    Image1->setPixmap(programIcon().pixmap(QSize(32, 32)));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Label2 = label("Label2", QStringLiteral("Vellacort Tile Yield Calculator"),
+                   twipsRect(810, 180, 2985, 285));
+    Label2->setFont(formFont(QStringLiteral("Arial"), 9, true));
+
+    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
+    cmdOK->setGeometry(twipsRect(4500, 180, 1185, 375));
+    cmdOK->setDefault(true);
+
+    Label3 = label("Label3", QStringLiteral("Version 1.0"), twipsRect(810, 450, 2985, 285));
+    Label1 = label("Label1", kCopyright, twipsRect(810, 720, 2625, 465));
+    Line5 = line("Line5", grey, 1260);
+    Line1 = line("Line1", white, 1275);
+    Label5 = label(
+        "Label5",
+        QStringLiteral("By running this software, you agree with these terms and conditions:"),
+        twipsRect(720, 1350, 4965, 285));
+
+    Text1 = named(new QPlainTextEdit(QStringLiteral("Text1"), this), "Text1");
+    Text1->setGeometry(twipsRect(720, 1620, 4965, 2085));
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to OK, as in any other dialog field.
+    Text1->setTabChangesFocus(true);
+    Text1->setAccessibleName(QStringLiteral("Licence"));
+
+    Line2 = line("Line2", grey, 3870);
+    Line3 = line("Line3", white, 3885);
+    Label4 = label("Label4", kTrademarks, twipsRect(720, 4050, 4965, 465));
+    Label4->setWordWrap(true);
+
+    for (QWidget *w : {static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3),
+                       static_cast<QWidget *>(Label5), static_cast<QWidget *>(cmdOK)})
+        fitCaption(w);
+
+    // The design's tab indexes; only OK and the text box take the focus.
+    const std::pair<QWidget *, int> indexes[] = {{cmdOK, 0},  {Label1, 1}, {Label2, 2}, {Label3, 3},
+                                                 {Label5, 4}, {Label4, 5}, {Text1, 6}};
+    for (const auto &[widget, index] : indexes)
+        widget->setProperty("tabIndex", index);
+    QWidget::setTabOrder(cmdOK, Text1);
+    cmdOK->setFocus();
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+}
+
+void frmAbout::Form_Load()
+{
+    try {
+        CenterForm(m_platform, this);
+        LicenceFile file(m_platform.files());
+        Text1->setPlainText(licenceText(file.readAll()));
+        file.close();
+    } catch (const RuntimeError &e) {
+        m_platform.beep();
+        if (e.number() == ErrFileNotFound)
+            m_platform.messageBox(QStringLiteral("Can't find LICENSE.TXT file!"),
+                                  QStringLiteral("Vellacort T.Y.C."), MessageIcon::Warning);
+        else
+            ReportError(m_platform, e.number(), e.description(),
+                        QStringLiteral("frmAbout(Form_Load)"), 0);
+    }
+}
+
+void frmAbout::cmdOK_Click()
+{
+    if (!IsFormLoaded(QStringLiteral("frmMain"))) {
+        // Its load handling runs nested here; when it ended the program, the
+        // box stays as it is.
+        if (!showMainWindow(m_platform)) return;
+    } else if (frmMain *form = loadedMainWindow(); form && form->mnuStay->isChecked()) {
+        m_platform.setWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    // Ends a modal showing, and deletes a start-up box (WA_DeleteOnClose).
+    done(QDialog::Accepted);
+}
+
+void frmAbout::reject() {}
+
+void frmAbout::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void frmAbout::showEvent(QShowEvent *event)
+{
+    // Sent before the window is mapped: the state goes out with the map.
+    keepOutOfTaskbar(this);
+    QDialog::showEvent(event);
+}
+
+} // namespace vellacort

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace vellacort {
+
+// Asks the window manager to leave the window out of the taskbar
+// (_NET_WM_STATE_SKIP_TASKBAR). Qt has no flag for it on X11. Before the
+// window is mapped the state is written into the window's property, which Qt
+// keeps when it maps the window; after, the window manager is asked. Does
+// nothing off X11.
+void keepOutOfTaskbar(QWidget *window);
+
+} // namespace vellacort
