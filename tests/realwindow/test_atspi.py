@@ -1,0 +1,276 @@
+"""The program as a screen reader meets it, through the AT-SPI bus.
+
+Each test class starts its own session D-Bus, AT-SPI bus and registry beside
+its Xvfb display and stops them by process id at the end. The program is read
+and operated from a separate process through pyatspi, as a screen reader
+would; keys go through the real keyboard (XTEST).
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from harness import RealWindowTest, open_main_window, wait_for
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+REGISTRY = "/usr/libexec/at-spi2-registryd"
+FIGURE = re.compile(r"^(Food|Shields|Trade) (-?\d+)$")
+
+
+def pyatspi_python():
+    """A Python that can import pyatspi (Debian's, when another one runs the tests)."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and os.path.exists(python) and subprocess.run(
+                [python, "-c", "import pyatspi"], capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+class AccessibilityBus:
+    """A session D-Bus with the AT-SPI bus (accessibility switched on) and registry."""
+
+    def __init__(self, session):
+        self.procs = []
+        self.python = pyatspi_python()
+        self.runtime = tempfile.mkdtemp(prefix="vellacort-a11y-")
+        try:
+            read_fd, write_fd = os.pipe()
+            dbus = subprocess.Popen(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 "--print-address=%d" % write_fd, "--address=unix:dir=" + self.runtime],
+                pass_fds=(write_fd,), env=session.env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            self.procs.append(dbus)
+            with os.fdopen(read_fd) as f:
+                address = f.readline().strip()
+            if not address:
+                raise RuntimeError("the session D-Bus did not start")
+            self.env = dict(session.env, DBUS_SESSION_BUS_ADDRESS=address,
+                            XDG_RUNTIME_DIR=self.runtime)
+            # --a11y=1 sets org.a11y.Status.IsEnabled, as a desktop with a
+            # screen reader running does; Qt then puts itself on the bus.
+            self._start([BUS_LAUNCHER, "--launch-immediately", "--a11y=1"])
+            wait_for(self._bus_ready, what="the AT-SPI bus")
+            self._start([REGISTRY])
+            wait_for(lambda: self.query("ping") == "pong", timeout=15, what="the AT-SPI registry")
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self, args):
+        self.procs.append(subprocess.Popen(args, env=self.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
+
+    def _bus_ready(self):
+        return subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0
+
+    def query(self, *command):
+        """Runs one command of the screen-reader side (see client()) and returns its answer."""
+        result = subprocess.run([self.python, os.path.abspath(__file__), "--client"] +
+                                [str(c) for c in command],
+                                env=self.env, capture_output=True, text=True, timeout=30)
+        if result.returncode != 0:
+            raise AssertionError("AT-SPI client %s failed: %s" % (command, result.stderr.strip()))
+        return json.loads(result.stdout)
+
+    def stop(self):
+        # The bus launcher stops the accessibility bus it started itself.
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.procs = []
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def skip_reason():
+    missing = [p for p in (BUS_LAUNCHER, REGISTRY) if not os.path.exists(p)]
+    missing += [p for p in ("dbus-daemon", "dbus-send") if not shutil.which(p)]
+    if missing:
+        return "AT-SPI test needs at-spi2-core and dbus: missing " + ", ".join(missing)
+    if not pyatspi_python():
+        return "AT-SPI test needs python3-pyatspi"
+    return None
+
+
+class ScreenReaderTest(RealWindowTest):
+    @classmethod
+    def setUpClass(cls):
+        reason = skip_reason()
+        if reason:
+            raise unittest.SkipTest(reason)
+        super().setUpClass()
+        try:
+            cls.bus = AccessibilityBus(cls.x)
+        except BaseException:
+            cls.x.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.stop()
+        super().tearDownClass()
+
+    def start_main(self):
+        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
+                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        main = open_main_window(app)
+        return app, main
+
+    def controls(self, app):
+        return self.bus.query("tree", app.proc.pid)
+
+    def find(self, app, role, name):
+        found = [c for c in self.controls(app) if c["role"] == role and c["name"] == name]
+        self.assertEqual(len(found), 1, "%s %r on the bus" % (role, name))
+        return found[0]
+
+    def figures(self, app):
+        return [c["name"] for c in self.controls(app)
+                if c["role"] == "label" and FIGURE.match(c["name"])]
+
+    def wait_figures(self, app, expected):
+        wait_for(lambda: self.figures(app) == expected, timeout=5,
+                 what="figures %s (last seen %s)" % (expected, self.figures(app)))
+
+    def checked(self, app, role, name):
+        return "checked" in self.find(app, role, name)["states"]
+
+    def test_figures_are_named_by_heading_and_current_value(self):
+        app, main = self.start_main()
+        self.assertEqual(self.figures(app), ["Food 0", "Shields 0", "Trade 0"])
+        # With no terrain chosen River alone adds its Trade.
+        self.assertEqual(self.bus.query("act", app.proc.pid, "check box", "River", "Toggle"), True)
+        self.wait_figures(app, ["Food 0", "Shields 0", "Trade 2"])
+        self.assertTrue(self.checked(app, "check box", "River"))
+        # Desert, the first entry, picked from the keyboard; River stays ticked.
+        self.x.key(main, "Down")
+        self.wait_figures(app, ["Food 0", "Shields 1", "Trade 2"])
+        self.bus.query("act", app.proc.pid, "check box", "River", "Toggle")
+        self.wait_figures(app, ["Food 0", "Shields 1", "Trade 0"])
+        self.assertFalse(self.checked(app, "check box", "River"))
+
+    def test_boxes_and_options_expose_their_states(self):
+        app, _ = self.start_main()
+        options = {c["name"]: "checked" in c["states"] for c in self.controls(app)
+                   if c["role"] == "radio button"}
+        self.assertEqual(options, {"Communism, Fundamentalism, Monarchy": True,
+                                   "Democracy, Republic": False, "Despotism, (Anarchy)": False})
+        boxes = [c for c in self.controls(app) if c["role"] == "check box"]
+        self.assertEqual(sorted(c["name"] for c in boxes),
+                         sorted(["Polluted", "River", "Irrigation", "Mining", "Road", "Farm",
+                                 "Railroad", "Superhwy", "Harbor", "Offshore Platform"]))
+        for box in boxes:
+            self.assertNotIn("checked", box["states"], box["name"])
+            self.assertIn("focusable", box["states"], box["name"])
+            self.assertIn("Toggle", box["actions"], box["name"])
+        # A farm needs irrigation: toggling Farm through the bus runs the same
+        # rules as a click.
+        self.bus.query("act", app.proc.pid, "check box", "Farm", "Toggle")
+        wait_for(lambda: self.checked(app, "check box", "Irrigation"), timeout=5,
+                 what="Irrigation ticked by Farm")
+        self.bus.query("act", app.proc.pid, "radio button", "Despotism, (Anarchy)", "Toggle")
+        wait_for(lambda: self.checked(app, "radio button", "Despotism, (Anarchy)"), timeout=5,
+                 what="Despotism chosen")
+        self.assertFalse(self.checked(app, "radio button", "Communism, Fundamentalism, Monarchy"))
+
+    def test_access_keys_are_announced_and_work(self):
+        app, main = self.start_main()
+        bindings = {(c["role"], c["name"]): c["actions"] for c in self.controls(app)}
+        self.assertEqual(bindings[("push button", "Check All")]["Press"], "Alt+C")
+        self.assertEqual(bindings[("push button", "Clear All")]["Press"], "Alt+E")
+        for menu, key in (("File", "Alt+F"), ("Window", "Alt+W"), ("Help", "Alt+H")):
+            self.assertEqual(bindings[("menu item", menu)]["ShowMenu"], key)
+        improvements = ["Irrigation", "Mining", "Road", "Farm", "Railroad", "Superhwy", "Harbor",
+                        "Offshore Platform"]
+        ticked = lambda: [n for n in improvements if self.checked(app, "check box", n)]
+        self.x.key(main, "alt+c")
+        wait_for(lambda: ticked() == [n for n in improvements if n != "Mining"], timeout=5,
+                 what="Check All by Alt+C")
+        self.x.key(main, "alt+e")
+        wait_for(lambda: ticked() == [], timeout=5, what="Clear All by Alt+E")
+        # Always on Top through its menu and access keys, read back from the bus.
+        self.assertTrue(self.checked(app, "menu item", "Always on Top"))
+        self.x.key(main, "alt+w")
+        time.sleep(0.2)
+        self.x.key(main, "t")
+        wait_for(lambda: not self.checked(app, "menu item", "Always on Top"), timeout=5,
+                 what="Always on Top switched off")
+
+    def test_check_all_pressed_through_the_bus(self):
+        app, _ = self.start_main()
+        self.bus.query("act", app.proc.pid, "push button", "Check All", "Press")
+        wait_for(lambda: self.checked(app, "check box", "Offshore Platform"), timeout=5,
+                 what="Check All pressed")
+        self.assertFalse(self.checked(app, "check box", "Mining"))
+        # Trade: River is not ticked, Road adds nothing to an empty terrain.
+        self.assertEqual(self.figures(app), ["Food 0", "Shields 0", "Trade 0"])
+
+
+# --- the screen-reader side, run with a Python that has pyatspi -----------
+
+def client(argv):
+    import pyatspi
+
+    def application(pid):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+
+    def walk(node):
+        for child in node:
+            if child is None:
+                continue
+            yield child
+            yield from walk(child)
+
+    def describe(node):
+        actions = {}
+        try:
+            action = node.queryAction()
+            actions = {action.getName(i): action.getKeyBinding(i) for i in range(action.nActions)}
+        except NotImplementedError:
+            pass
+        return {"role": node.getRoleName(), "name": node.name,
+                "states": [pyatspi.stateToString(s) for s in node.getState().getStates()],
+                "actions": actions}
+
+    command, args = argv[0], argv[1:]
+    if command == "ping":
+        pyatspi.Registry.getDesktop(0).childCount
+        return "pong"
+    app = application(int(args[0]))
+    if app is None:
+        return None
+    if command == "tree":
+        return [describe(n) for n in walk(app)]
+    if command == "act":
+        role, name, action_name = args[1:4]
+        for node in walk(app):
+            if node.getRoleName() == role and node.name == name:
+                action = node.queryAction()
+                names = [action.getName(i) for i in range(action.nActions)]
+                return bool(action.doAction(names.index(action_name)))
+        raise LookupError("%s %r not found" % (role, name))
+    raise ValueError("unknown command " + command)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--client"]:
+        print(json.dumps(client(sys.argv[2:])))
+    else:
+        unittest.main()
