@@ -184,41 +184,40 @@ void tst_tileoutput::shippedTerrainsAndSpecials_data()
     // the installed data. Grassland 2,0,0 with bonuses 1,0,1: River gives
     // Trade 2, the bonuses 3,0,3, Farm and Superhwy 4.5 -> 4 each, Democracy
     // Trade 5. Resources adds one Shield before all that.
+    const auto row = [](const char *terrain, const char *special, const QStringList &entries,
+                        const char *expected) {
+        const QString tag =
+            *special ? QStringLiteral("%1, %2").arg(QLatin1String(terrain), QLatin1String(special))
+                     : QString::fromLatin1(terrain);
+        QTest::newRow(qPrintable(tag))
+            << QString::fromLatin1(terrain) << QString::fromLatin1(special) << entries
+            << QString::fromLatin1(expected);
+    };
     const QStringList grassland = {QStringLiteral("Resources")};
-    QTest::newRow("Grassland") << "Grassland"
-                               << "" << grassland << "4, 0, 5";
-    QTest::newRow("Grassland, Resources") << "Grassland"
-                                          << "Resources" << grassland << "4, 1, 5";
+    row("Grassland", "", grassland, "4, 0, 5");
+    row("Grassland", "Resources", grassland, "4, 1, 5");
     // Plains 1,1,0 / 1,0,1: 2,1,3 after the bonuses; Farm 2 -> 3, Superhwy 3 -> 4.
+    // Buffalo adds 0,2,0, Wheat 2,0,0.
     const QStringList plains = {QStringLiteral("Buffalo"), QStringLiteral("Wheat")};
-    QTest::newRow("Plains") << "Plains"
-                            << "" << plains << "3, 1, 5";
-    QTest::newRow("Plains, Buffalo (+0,2,0)") << "Plains"
-                                              << "Buffalo" << plains << "3, 3, 5";
-    QTest::newRow("Plains, Wheat (+2,0,0)") << "Plains"
-                                            << "Wheat" << plains << "6, 1, 5";
-    // Desert 0,1,0 / 1,1,1: Food 1 becomes 1 under Farm (1.5 is one less).
+    row("Plains", "", plains, "3, 1, 5");
+    row("Plains", "Buffalo", plains, "3, 3, 5");
+    row("Plains", "Wheat", plains, "6, 1, 5");
+    // Desert 0,1,0 / 1,1,1: Food 1 stays 1 under Farm (1.5 is one less).
+    // Oasis adds 3,0,0, Oil 0,3,0.
     const QStringList desert = {QStringLiteral("Oasis"), QStringLiteral("Oil")};
-    QTest::newRow("Desert") << "Desert"
-                            << "" << desert << "1, 1, 5";
-    QTest::newRow("Desert, Oasis (+3,0,0)") << "Desert"
-                                            << "Oasis" << desert << "6, 1, 5";
-    QTest::newRow("Desert, Oil (+0,3,0)") << "Desert"
-                                          << "Oil" << desert << "1, 4, 5";
-    // Ocean: no river, and Farm switches Superhwy off; Democracy still adds one.
+    row("Desert", "", desert, "1, 1, 5");
+    row("Desert", "Oasis", desert, "6, 1, 5");
+    row("Desert", "Oil", desert, "1, 4, 5");
+    // Ocean 1,0,2: no river, and Farm switches Superhwy off; Democracy still
+    // adds one. Fish adds 2,0,0, Whales 1,1,0.
     const QStringList ocean = {QStringLiteral("Fish"), QStringLiteral("Whales")};
-    QTest::newRow("Ocean") << "Ocean"
-                           << "" << ocean << "1, 0, 3";
-    QTest::newRow("Ocean, Fish (+2,0,0)") << "Ocean"
-                                          << "Fish" << ocean << "3, 0, 3";
-    QTest::newRow("Ocean, Whales (+1,1,0)") << "Ocean"
-                                            << "Whales" << ocean << "2, 1, 3";
-    // Forest is no farm terrain either.
+    row("Ocean", "", ocean, "1, 0, 3");
+    row("Ocean", "Fish", ocean, "3, 0, 3");
+    row("Ocean", "Whales", ocean, "2, 1, 3");
+    // Forest 1,2,0 is no farm terrain either; Silk adds 0,0,3.
     const QStringList forest = {QStringLiteral("Pheasant"), QStringLiteral("Silk")};
-    QTest::newRow("Forest") << "Forest"
-                            << "" << forest << "1, 2, 3";
-    QTest::newRow("Forest, Silk (+0,0,3)") << "Forest"
-                                           << "Silk" << forest << "1, 2, 6";
+    row("Forest", "", forest, "1, 2, 3");
+    row("Forest", "Silk", forest, "1, 2, 6");
 }
 
 void tst_tileoutput::shippedTerrainsAndSpecials()
@@ -261,41 +260,32 @@ void tst_tileoutput::shippedTerrainsAndSpecials()
 
 void tst_tileoutput::terrainByKeyboard_data()
 {
-    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("expectedTerrain");
     QTest::addColumn<int>("calculations");
     QTest::addColumn<QString>("expected");
 
     // Listed sorted: Desert Forest Glacier Grassland Hills Jungle Mountains
-    // Ocean Plains Swamp Tundra.
-    const auto keys = [](std::initializer_list<Qt::Key> list) {
-        QTestEventList events;
-        for (Qt::Key k : list)
-            events.addKeyClick(k);
-        return events;
+    // Ocean Plains Swamp Tundra. Each change of entry is one terrain choice.
+    const auto row = [](const char *tag, QList<int> keys, const char *terrain, int calculations,
+                        const char *expected) {
+        QTest::newRow(tag) << keys << QString::fromLatin1(terrain) << calculations
+                           << QString::fromLatin1(expected);
     };
-    const auto typed = [](const char *text) {
-        QTestEventList events;
-        events.addKeyClicks(QString::fromLatin1(text));
-        return events;
-    };
-    QTest::newRow("Down from none") << keys({Qt::Key_Down}) << "Desert" << 1 << "0, 1, 0";
-    QTest::newRow("Down twice") << keys({Qt::Key_Down, Qt::Key_Down}) << "Forest" << 2 << "1, 2, 0";
-    QTest::newRow("End") << keys({Qt::Key_End}) << "Tundra" << 1 << "1, 0, 0";
-    QTest::newRow("End then Home")
-        << keys({Qt::Key_End, Qt::Key_Home}) << "Desert" << 2 << "0, 1, 0";
-    QTest::newRow("Up at the first entry")
-        << keys({Qt::Key_Home, Qt::Key_Up}) << "Desert" << 1 << "0, 1, 0";
-    QTest::newRow("Down at the last entry")
-        << keys({Qt::Key_End, Qt::Key_Down}) << "Tundra" << 1 << "1, 0, 0";
-    QTest::newRow("typing O") << typed("o") << "Ocean" << 1 << "1, 0, 2";
-    QTest::newRow("typing Gr") << typed("gr") << "Grassland" << 2 << "2, 0, 0";
-    QTest::newRow("typing H") << typed("H") << "Hills" << 1 << "1, 0, 0";
+    row("Down from none", {Qt::Key_Down}, "Desert", 1, "0, 1, 0");
+    row("Down twice", {Qt::Key_Down, Qt::Key_Down}, "Forest", 2, "1, 2, 0");
+    row("End", {Qt::Key_End}, "Tundra", 1, "1, 0, 0");
+    row("End then Home", {Qt::Key_End, Qt::Key_Home}, "Desert", 2, "0, 1, 0");
+    row("Up at the first entry", {Qt::Key_Home, Qt::Key_Up}, "Desert", 1, "0, 1, 0");
+    row("Down at the last entry", {Qt::Key_End, Qt::Key_Down}, "Tundra", 1, "1, 0, 0");
+    row("typing O", {Qt::Key_O}, "Ocean", 1, "1, 0, 2");
+    row("typing Gr", {Qt::Key_G, Qt::Key_R}, "Grassland", 2, "2, 0, 0");
+    row("typing H", {Qt::Key_H}, "Hills", 1, "1, 0, 0");
 }
 
 void tst_tileoutput::terrainByKeyboard()
 {
-    QFETCH(QTestEventList, keys);
+    QFETCH(QList<int>, keys);
     QFETCH(QString, expectedTerrain);
     QFETCH(int, calculations);
     QFETCH(QString, expected);
@@ -304,14 +294,12 @@ void tst_tileoutput::terrainByKeyboard()
     p.copyShippedFiles();
     frmMain w(p);
     QVERIFY(openWindow(w));
-    // River makes the figures differ from the bare record.
-    click(w.chkRiver);
-    click(w.chkRiver);
     QSignalSpy spy(&w, &frmMain::outputCalculated);
 
     w.cboTerrain->setFocus();
     QVERIFY(w.cboTerrain->hasFocus());
-    keys.simulate(w.cboTerrain);
+    for (int key : keys)
+        QTest::keyClick(w.windowHandle(), Qt::Key(key));
     QCOMPARE(w.cboTerrain->currentText().trimmed(), expectedTerrain);
     QCOMPARE(spy.count(), calculations);
     QCOMPARE(figures(w), expected);
@@ -449,47 +437,42 @@ void tst_tileoutput::terrainChoiceKeepsBoxesAndGovernment()
 void tst_tileoutput::beforeAnyTerrain_data()
 {
     QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("calculations");
     QTest::addColumn<QString>("expected");
     const auto row = [](const char *tag, std::initializer_list<const char *> names,
-                        const char *expected) {
+                        int calculations, const char *expected) {
         QStringList clicks;
         for (const char *n : names)
             clicks << QString::fromLatin1(n);
-        QTest::newRow(tag) << clicks << QString::fromLatin1(expected);
+        QTest::newRow(tag) << clicks << calculations << QString::fromLatin1(expected);
     };
     // No terrain: an empty name and zero yields, and the empty name is no Ocean.
-    row("River", {"chkRiver"}, "0, 0, 2");
-    row("River, Democracy", {"chkRiver", "optGov(0)"}, "0, 0, 3");
-    row("River, Despotism", {"chkRiver", "optGov(2)"}, "0, 0, 2");
-    row("River, Polluted", {"chkRiver", "chkPolluted"}, "0, 0, 1");
-    row("River, Polluted, Democracy", {"chkRiver", "chkPolluted", "optGov(0)"}, "0, 0, 2");
-    row("River, Polluted, Despotism", {"chkRiver", "chkPolluted", "optGov(2)"}, "0, 0, 1");
-    row("River, Superhwy", {"chkRiver", "chkFixed(2)"}, "0, 0, 3");
-    row("River, Farm blocks Superhwy", {"chkRiver", "chkFixed(2)", "chkFixed(0)"}, "0, 0, 2");
-    row("River twice", {"chkRiver", "chkRiver"}, "0, 0, 0");
-    row("the checked government again", {"chkRiver", "optGov(1)"}, "0, 0, 2");
+    row("River", {"chkRiver"}, 1, "0, 0, 2");
+    row("River, Democracy", {"chkRiver", "optGov(0)"}, 2, "0, 0, 3");
+    row("River, Despotism", {"chkRiver", "optGov(2)"}, 2, "0, 0, 2");
+    row("River, Polluted", {"chkRiver", "chkPolluted"}, 2, "0, 0, 1");
+    row("River, Polluted, Democracy", {"chkRiver", "chkPolluted", "optGov(0)"}, 3, "0, 0, 2");
+    row("River, Polluted, Despotism", {"chkRiver", "chkPolluted", "optGov(2)"}, 3, "0, 0, 1");
+    row("River, Superhwy", {"chkRiver", "chkFixed(2)"}, 2, "0, 0, 3");
+    // Farm brings Irrigation: two runs.
+    row("River, Farm blocks Superhwy", {"chkRiver", "chkFixed(2)", "chkFixed(0)"}, 4, "0, 0, 2");
+    row("River twice", {"chkRiver", "chkRiver"}, 2, "0, 0, 0");
+    row("the selected government again", {"chkRiver", "optGov(1)"}, 1, "0, 0, 2");
 }
 
 void tst_tileoutput::beforeAnyTerrain()
 {
     QFETCH(QStringList, clicks);
+    QFETCH(int, calculations);
     QFETCH(QString, expected);
     FakePlatform p;
     p.copyShippedFiles();
     frmMain w(p);
     QVERIFY(openWindow(w));
     QCOMPARE(figures(w), QStringLiteral("0, 0, 0"));
-    for (const QString &name : clicks) {
-        QSignalSpy spy(&w, &frmMain::outputCalculated);
-        QAbstractButton *b = control(w, name);
-        const bool checkedOption = qobject_cast<QRadioButton *>(b) && b->isChecked();
-        click(b);
-        // Re-clicking the selected government changes nothing and so runs nothing.
-        if (!qobject_cast<QRadioButton *>(b) || !checkedOption)
-            QVERIFY2(spy.count() >= 1, qPrintable(name));
-        else
-            QCOMPARE(spy.count(), 0);
-    }
+    QSignalSpy spy(&w, &frmMain::outputCalculated);
+    clickAll(w, clicks);
+    QCOMPARE(spy.count(), calculations);
     QCOMPARE(figures(w), expected);
     QVERIFY(p.messages.empty());
 }
@@ -507,11 +490,11 @@ void tst_tileoutput::governmentByKeyboard()
     // Arrow keys move through the group in its screen order: optGov(1) at the
     // top, then optGov(0), then optGov(2); each change is one recalculation.
     QSignalSpy spy(&w, &frmMain::outputCalculated);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
     QVERIFY(w.optGov[0]->isChecked());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(figures(w), QStringLiteral("0, 0, 3"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
     QVERIFY(w.optGov[2]->isChecked());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(figures(w), QStringLiteral("0, 0, 2"));
