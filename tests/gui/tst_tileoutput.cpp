@@ -572,6 +572,8 @@ void tst_tileoutput::overflowIsReportedAndBaseYieldsShown()
     const QString log = QString::fromLatin1(p.readFile(QStringLiteral("Error.Log")));
     QCOMPARE(int(log.count(u"   Error #:  6 \r\n")), reports);
     QCOMPARE(int(log.count(u" Procedure: CalculateOutput\r\n")), reports);
+    QCOMPARE(int(log.count(u" Error msg: Overflow\r\n")), reports);
+    QCOMPARE(int(log.count(u"    Fatal?:  0 \r\n")), reports);
     QCOMPARE(int(log.count(u"\r\n")), 7 * reports);
     QCOMPARE(figures(w), expected);
 }
