@@ -354,8 +354,6 @@ void tst_tileoutput::specialByMouse()
     QVERIFY(pickTerrainWithMouse(w, QStringLiteral("Desert")));
     if (!selectedBefore.isEmpty()) clickSpecial(w, selectedBefore);
     QCOMPARE(selectedSpecial(w), selectedBefore);
-    // Past the double-click interval, so that the next press starts afresh.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QString before = figures(w);
 
     QSignalSpy spy(&w, &frmMain::outputCalculated);
