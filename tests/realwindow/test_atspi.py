@@ -143,8 +143,10 @@ class ScreenReaderTest(RealWindowTest):
                 if c["role"] == "label" and FIGURE.match(c["name"])]
 
     def wait_figures(self, app, expected):
-        wait_for(lambda: self.figures(app) == expected, timeout=5,
-                 what="figures %s (last seen %s)" % (expected, self.figures(app)))
+        try:
+            wait_for(lambda: self.figures(app) == expected, timeout=5, what="figures")
+        except AssertionError:
+            self.assertEqual(self.figures(app), expected)
 
     def checked(self, app, role, name):
         return "checked" in self.find(app, role, name)["states"]

@@ -1,0 +1,307 @@
+"""The installed program: the install tree, its launcher, the desktop entry and
+AppStream metainfo, and the Debian package installed with apt.
+
+The install tree is made with `cmake --install` into a temporary prefix, the
+package with cpack, both from the build tree the tests run from. The package
+is installed on this machine only when the test runs as root (as CI does) and
+no vellacort package is installed already; it is removed again at the end.
+"""
+
+import configparser
+import filecmp
+import hashlib
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+import harness
+from harness import SHARE, SHIPPED, RealWindowTest, open_main_window, wait_for
+from test_atspi import AccessibilityBus, skip_reason as atspi_skip_reason
+
+APP_ID = "org.vellacort.TileYieldCalculator"
+BUILD = os.path.dirname(harness.BIN) if harness.BIN else ""
+TERRAINS = ["Desert", "Forest", "Glacier", "Grassland", "Hills", "Jungle", "Mountains", "Ocean",
+            "Plains", "Swamp", "Tundra"]
+
+
+def build_tree_reason():
+    if not BUILD or not os.path.exists(os.path.join(BUILD, "CMakeCache.txt")):
+        return "VELLACORT_BIN does not lie at the top of a build tree"
+    if not os.path.exists(os.path.join(BUILD, "CPackConfig.cmake")):
+        return "the build tree has no CPack configuration"
+    return None
+
+
+def project_version():
+    with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+        return re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
+
+
+def run(args, **kwargs):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=240, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError("%s failed (%d):\n%s%s" % (" ".join(args), result.returncode,
+                                                       result.stdout, result.stderr))
+    return result.stdout
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
+    return struct.unpack(">II", head[16:24])
+
+
+def digest(folder):
+    out = {}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
+    return out
+
+
+def desktop_entry(path):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(path)
+    return parser["Desktop Entry"]
+
+
+class Launched(harness.App):
+    """The program started as a desktop starts it: the entry's Exec, found on PATH."""
+
+    def __init__(self, session, bindir, command, env=None):
+        self.session = session
+        self.dir = tempfile.mkdtemp(prefix="vellacort-home-")
+        self.data_home = os.path.join(self.dir, "data")
+        environment = dict(session.env, HOME=self.dir, XDG_DATA_HOME=self.data_home,
+                           PATH=bindir + os.pathsep + os.environ.get("PATH", ""), **(env or {}))
+        # The launcher replaces itself with the program: the same process id.
+        self.proc = subprocess.Popen(command.split(), cwd=self.dir, env=environment,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def working_folder(self):
+        return os.path.join(self.data_home, "vellacort")
+
+
+class InstalledProgramChecks:
+    """Starting the installed program from its desktop entry; needs self.prefix."""
+
+    def start_from_entry(self, env=None):
+        entry = desktop_entry(os.path.join(self.prefix, "share/applications", APP_ID + ".desktop"))
+        app = Launched(self.x, os.path.join(self.prefix, "bin"), entry["Exec"], env)
+        self.addCleanup(app.stop)
+        return app
+
+    def check_starts_with_terrain_list_filled(self):
+        reason = atspi_skip_reason()
+        if reason:
+            self.skipTest(reason)
+        bus = AccessibilityBus(self.x)
+        self.addCleanup(bus.stop)
+        before = digest(os.path.join(self.prefix, "share/vellacort"))
+        app = self.start_from_entry({"DBUS_SESSION_BUS_ADDRESS":
+                                     bus.env["DBUS_SESSION_BUS_ADDRESS"],
+                                     "XDG_RUNTIME_DIR": bus.runtime})
+        # The About box comes first; Return presses its OK.
+        main = open_main_window(app)
+        self.assertIn("ABOVE", self.x.wm_state(main))
+        tree = lambda: bus.query("tree", app.proc.pid) or []
+        entries = lambda: [c["name"].strip() for c in tree() if c["role"] == "list item"]
+        try:
+            wait_for(lambda: entries() == TERRAINS, timeout=10, what="the terrain list")
+        except AssertionError:
+            self.fail("terrain list not filled; on the bus: %s" %
+                      [(c["role"], c["name"]) for c in tree()])
+        self.assertEqual(sorted(os.listdir(app.working_folder())), sorted(SHIPPED))
+        self.assertEqual(digest(os.path.join(self.prefix, "share/vellacort")), before)
+        return app, main
+
+
+@unittest.skipIf(build_tree_reason(), build_tree_reason())
+class InstallTreeTest(InstalledProgramChecks, RealWindowTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="vellacort-install-")
+        cls.prefix = os.path.join(cls.root, "usr")
+        run(["cmake", "--install", BUILD, "--prefix", cls.prefix])
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def path(self, *parts):
+        return os.path.join(self.prefix, *parts)
+
+    def test_layout(self):
+        self.assertTrue(os.access(self.path("bin/vellacort"), os.X_OK))
+        self.assertTrue(os.access(self.path("libexec/vellacort/Vellacort"), os.X_OK))
+        for name in SHIPPED:
+            self.assertTrue(filecmp.cmp(self.path("share/vellacort", name),
+                                        os.path.join(SHARE, name), shallow=False), name)
+        icons = self.path("share/icons/hicolor")
+        svg = ET.parse(os.path.join(icons, "scalable/apps", APP_ID + ".svg")).getroot()
+        self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
+        for size in (16, 32, 48, 256):
+            self.assertEqual(png_size(os.path.join(icons, "%dx%d/apps" % (size, size),
+                                                   APP_ID + ".png")), (size, size))
+        self.assertTrue(os.path.exists(self.path("share/doc/vellacort/copyright")))
+
+    def test_desktop_entry_is_valid_and_points_at_what_is_installed(self):
+        path = self.path("share/applications", APP_ID + ".desktop")
+        run(["desktop-file-validate", path])
+        entry = desktop_entry(path)
+        self.assertEqual(entry["Type"], "Application")
+        self.assertEqual(entry["Exec"], "vellacort")
+        self.assertTrue(os.access(self.path("bin", entry["Exec"].split()[0]), os.X_OK))
+        self.assertEqual(entry["Icon"], APP_ID)
+
+    def test_metainfo_is_valid_and_names_the_entry(self):
+        path = self.path("share/metainfo", APP_ID + ".metainfo.xml")
+        run(["appstreamcli", "validate", "--no-net", path])
+        root = ET.parse(path).getroot()
+        self.assertEqual(root.findtext("id"), APP_ID)
+        self.assertEqual(root.findtext("launchable"), APP_ID + ".desktop")
+        self.assertRegex(root.findtext("screenshots/screenshot/image"), r"^https://.+\.png$")
+        self.assertEqual(root.find("releases/release").get("version"), project_version())
+
+    def launch_without_display(self, env):
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                    "XDG_DATA_HOME")}
+        environment.update(env)
+        # The program itself refuses to start without a display, after the
+        # launcher has prepared the working folder.
+        result = subprocess.run([self.path("bin/vellacort")], env=environment,
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("no display", result.stderr)
+
+    def test_launcher_fills_the_working_folder_and_keeps_the_users_files(self):
+        home = tempfile.mkdtemp(prefix="vellacort-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        installed = digest(self.path("share/vellacort"))
+        data_home = os.path.join(home, "data")
+        work = os.path.join(data_home, "vellacort")
+        self.launch_without_display({"HOME": home, "XDG_DATA_HOME": data_home})
+        self.assertEqual(digest(work), installed)
+        # An edited file stays as the user left it; a deleted one comes back.
+        with open(os.path.join(work, "license.txt"), "w") as f:
+            f.write("edited\n")
+        os.remove(os.path.join(work, "Special.dat"))
+        with open(os.path.join(work, "Error.Log"), "w") as f:
+            f.write("an earlier run's log\n")
+        self.launch_without_display({"HOME": home, "XDG_DATA_HOME": data_home})
+        with open(os.path.join(work, "license.txt")) as f:
+            self.assertEqual(f.read(), "edited\n")
+        with open(os.path.join(work, "Error.Log")) as f:
+            self.assertEqual(f.read(), "an earlier run's log\n")
+        self.assertTrue(filecmp.cmp(os.path.join(work, "Special.dat"),
+                                    self.path("share/vellacort/Special.dat"), shallow=False))
+        self.assertEqual(digest(self.path("share/vellacort")), installed)
+
+    def test_launcher_falls_back_to_home_when_data_home_is_unset_or_relative(self):
+        for data_home in (None, "relative/data"):
+            home = tempfile.mkdtemp(prefix="vellacort-home-")
+            self.addCleanup(shutil.rmtree, home, True)
+            env = {"HOME": home}
+            if data_home:
+                env["XDG_DATA_HOME"] = data_home
+            self.launch_without_display(env)
+            self.assertEqual(sorted(os.listdir(os.path.join(home, ".local/share/vellacort"))),
+                             sorted(SHIPPED))
+
+    def test_launcher_works_through_a_symbolic_link(self):
+        links = tempfile.mkdtemp(prefix="vellacort-links-")
+        home = tempfile.mkdtemp(prefix="vellacort-home-")
+        self.addCleanup(shutil.rmtree, links, True)
+        self.addCleanup(shutil.rmtree, home, True)
+        os.symlink(self.path("bin/vellacort"), os.path.join(links, "vellacort"))
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        environment.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"))
+        result = subprocess.run([os.path.join(links, "vellacort")], env=environment,
+                                capture_output=True, text=True, timeout=30)
+        self.assertIn("no display", result.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(home, "data/vellacort"))), sorted(SHIPPED))
+
+    def test_starts_from_its_desktop_entry(self):
+        self.check_starts_with_terrain_list_filled()
+
+
+@unittest.skipIf(build_tree_reason(), build_tree_reason())
+class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
+    prefix = "/usr"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.out = tempfile.mkdtemp(prefix="vellacort-deb-")
+        run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+             "-B", cls.out])
+        debs = [f for f in os.listdir(cls.out) if f.endswith(".deb")]
+        if len(debs) != 1:
+            shutil.rmtree(cls.out, ignore_errors=True)
+            raise AssertionError("cpack made %s" % debs)
+        cls.deb = os.path.join(cls.out, debs[0])
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.out, ignore_errors=True)
+
+    def field(self, name):
+        return run(["dpkg-deb", "--field", self.deb, name]).strip()
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), "vellacort")
+        self.assertEqual(self.field("Version"), project_version())
+        self.assertEqual(os.path.basename(self.deb),
+                         "vellacort_%s_%s.deb" % (project_version(), self.field("Architecture")))
+        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
+        # Found by dpkg-shlibdeps, and the two it cannot see.
+        for package in ("libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libxcb1",
+                        "fonts-liberation", "qt6-qpa-plugins"):
+            self.assertIn(package, depends)
+
+    def test_contents_lie_under_usr(self):
+        listing = run(["dpkg-deb", "--contents", self.deb])
+        paths = [line.split()[-1] for line in listing.splitlines()]
+        self.assertTrue(all(p.startswith("./usr/") for p in paths), paths)
+        for wanted in ("./usr/bin/vellacort", "./usr/libexec/vellacort/Vellacort",
+                       "./usr/share/applications/%s.desktop" % APP_ID,
+                       "./usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+                       "./usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
+                       "./usr/share/vellacort/Terrain.dat", "./usr/share/doc/vellacort/copyright"):
+            self.assertIn(wanted, paths)
+
+    def test_installs_with_apt_runs_and_removes(self):
+        if os.geteuid() != 0:
+            self.skipTest("installing the package needs root (CI runs as root)")
+        status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "vellacort"],
+                                capture_output=True, text=True)
+        if "installed" in status.stdout:
+            self.skipTest("a vellacort package is installed already; left alone")
+        apt = ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q",
+               "-o", "DPkg::Lock::Timeout=120"]
+        self.addCleanup(subprocess.run, apt + ["purge", "vellacort"], capture_output=True)
+        run(apt + ["install", "--no-install-recommends", self.deb])
+        self.assertIn("/usr/bin/vellacort", run(["dpkg", "-L", "vellacort"]).split())
+        app, _ = self.check_starts_with_terrain_list_filled()
+        app.stop()
+        run(apt + ["purge", "vellacort"])
+        self.assertFalse(os.path.exists("/usr/bin/vellacort"))
+        self.assertFalse(os.path.exists("/usr/share/vellacort"))
+
+
+if __name__ == "__main__":
+    unittest.main()
