@@ -205,10 +205,10 @@ HelpTopic helpTopicToShow(FileSystem &files, int topic)
         if (e.number() == ErrFileNotFound)
             return {QStringLiteral("Help file missing"),
                     QStringLiteral("The help file %1 is not in the program's folder, so there is "
-                                   "no help to show here (topic %2). ")
-                            .arg(kHelpFile)
-                            .arg(topic) +
-                        reinstall};
+                                   "no help to show here (topic %2). Reinstalling the program "
+                                   "brings it back.")
+                        .arg(kHelpFile)
+                        .arg(topic)};
         return {QStringLiteral("Help file unreadable"),
                 QStringLiteral("The help file %1 could not be read (error %2: %3), so topic %4 "
                                "cannot be shown.")

@@ -1,0 +1,167 @@
+"""The About box as the window manager sees it: the start-up window, the box
+opened from Help > About, and the context-help popup."""
+
+import os
+import re
+import subprocess
+import time
+import unittest
+
+from harness import ABOUT_CAPTION, LONG_CAPTION, RealWindowTest, open_main_window, wait_for
+
+ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
+MAIN = "^" + re.escape(LONG_CAPTION) + "$"
+
+# Client-area size of the box: 6330 x 4665 twips.
+ABOUT_SIZE = (422, 311)
+# The River box of the main window, relative to its client area (menu bar
+# included): the middle of its caption.
+RIVER = (48, 99)
+RIVER_AREA = (28, 89, 52, 21)
+
+
+class AboutBoxTest(RealWindowTest):
+    def about_box(self, app):
+        return app.wait_window(ABOUT)
+
+    def popups(self, app):
+        """The program's mapped override-redirect windows (menus, help popups)."""
+        out = self.x.run(["xdotool", "search", "--all", "--pid", str(app.proc.pid),
+                          "--onlyvisible", "--class", "."], check=False)
+        found = []
+        for window in (int(w) for w in out.split()):
+            info = self.x.run(["xwininfo", "-id", str(window)], check=False)
+            if "Override Redirect State: yes" in info and "IsViewable" in info:
+                found.append(window)
+        return found
+
+    def pixels(self, window, area):
+        """Raw RGB of an area of a window's client, for before/after checks."""
+        x0, y0, _, _ = self.x.client_geometry(window)
+        x, y, w, h = area
+        return subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                               "%dx%d+%d+%d" % (w, h, x0 + x, y0 + y), "+repage", "rgb:-"],
+                              env=self.x.env, capture_output=True, timeout=30, check=True).stdout
+
+    def assertFixedDialog(self, box):
+        self.assertEqual(self.x.client_geometry(box)[2:], ABOUT_SIZE)
+        hints = self.x.property(box, "WM_NORMAL_HINTS")
+        self.assertIn("minimum size: %d by %d" % ABOUT_SIZE, hints)
+        self.assertIn("maximum size: %d by %d" % ABOUT_SIZE, hints)
+        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", self.x.property(box, "_NET_WM_WINDOW_TYPE"))
+        # Motif functions: move (and resize, which min = max makes void);
+        # no minimise (8), maximise (16) or close (32).
+        motif = self.x.property(box, "_MOTIF_WM_HINTS")
+        flags, functions = (int(v, 16) for v in re.findall(r"0x[0-9a-f]+", motif)[:2])
+        self.assertTrue(flags & 1, motif)
+        self.assertEqual(functions & (8 | 16 | 32), 0, motif)
+        self.assertIn("SKIP_TASKBAR", self.x.wm_state(box))
+
+    def test_first_window_is_the_about_box_alone_and_centred(self):
+        app = self.start()
+        box = self.about_box(app)
+        self.assertEqual(app.windows(), [box], "the About box is the only window")
+        self.assertCentred(box)
+        self.assertFixedDialog(box)
+        self.assertNotIn("MODAL", self.x.wm_state(box))
+        self.x.screenshot(box, "about-startup.png")
+        self.assertEqual(self.bells.count, 0)
+
+    def test_ok_maps_the_main_window_on_top_and_closes_the_box(self):
+        app = self.start()
+        box = self.about_box(app)
+        self.x.key(box, "Return")
+        main = app.wait_window(MAIN)
+        wait_for(lambda: app.windows(ABOUT) == [], what="the About box to close")
+        self.assertIn("ABOVE", self.x.wm_state(main))
+        self.assertCentred(main)
+        self.assertEqual(app.windows(), [main])
+
+    def open_about_from_menu(self, main):
+        self.x.key(main, "alt+h")
+        time.sleep(0.3)
+        self.x.key(main, "a")
+
+    def test_menu_about_releases_and_restores_always_on_top(self):
+        app = self.start()
+        main = open_main_window(app)
+        self.assertIn("ABOVE", self.x.wm_state(main))
+        self.open_about_from_menu(main)
+        box = self.about_box(app)
+        state = self.x.wm_state(box)
+        self.assertIn("MODAL", state)
+        self.assertIn("SKIP_TASKBAR", state)
+        self.assertEqual(int(re.search(r"# (0x[0-9a-f]+)",
+                                       self.x.property(box, "WM_TRANSIENT_FOR")).group(1), 16), main)
+        self.assertNotIn("ABOVE", self.x.wm_state(main), "released while the box is open")
+        self.assertCentred(box)
+        self.assertFixedDialog(box)
+        self.x.screenshot(box, "about-from-menu.png")
+        self.x.key(box, "Return")
+        wait_for(lambda: app.windows(ABOUT) == [], what="the About box to close")
+        wait_for(lambda: "ABOVE" in self.x.wm_state(main), what="on top again")
+
+    def test_menu_about_leaves_an_ordinary_main_window_alone(self):
+        app = self.start()
+        main = open_main_window(app)
+        self.x.key(main, "alt+w")
+        time.sleep(0.3)
+        self.x.key(main, "t")
+        wait_for(lambda: "ABOVE" not in self.x.wm_state(main), what="Always on Top off")
+        self.open_about_from_menu(main)
+        box = self.about_box(app)
+        self.assertNotIn("ABOVE", self.x.wm_state(main))
+        self.x.key(box, "KP_Enter")
+        wait_for(lambda: app.windows(ABOUT) == [], what="the About box to close")
+        time.sleep(0.3)
+        self.assertNotIn("ABOVE", self.x.wm_state(main))
+
+    def test_missing_licence_warns_once_and_leads_on(self):
+        app = self.start(files=("Terrain.dat", "Special.dat", "vellacort.hlp"))
+        warning = app.wait_window("^Vellacort T\\.Y\\.C\\.$")
+        wait_for(lambda: self.bells.count >= 1, what="a beep")
+        self.assertEqual(app.windows(ABOUT), [], "the box shows after the warning")
+        self.x.screenshot(warning, "about-missing-licence.png")
+        self.x.key(warning, "Return")
+        box = self.about_box(app)
+        self.x.screenshot(box, "about-without-licence.png")
+        self.x.key(box, "Return")
+        app.wait_window(MAIN)
+        self.assertEqual(self.bells.count, 1)
+        self.assertFalse(os.path.exists(app.path("Error.Log")))
+
+    def test_context_help_shows_the_topic_beside_the_click(self):
+        app = self.start()
+        main = open_main_window(app)
+        before = self.pixels(main, RIVER_AREA)
+        self.x.key(main, "alt+h")
+        time.sleep(0.3)
+        self.x.key(main, "w")
+        time.sleep(0.3)
+        self.x.click(main, *RIVER)
+        popup = wait_for(lambda: self.popups(app), what="the help popup")[0]
+        px, py, pw, ph = self.x.client_geometry(popup)
+        mx, my, _, _ = self.x.client_geometry(main)
+        # Beside the click: just below the pointer, spanning it.
+        self.assertTrue(px <= mx + RIVER[0] <= px + pw and 0 <= py - (my + RIVER[1]) < 30,
+                        "popup at %d,%d %dx%d" % (px, py, pw, ph))
+        self.x.screenshot(popup, "help-river.png")
+        self.x.key(main, "Escape")
+        wait_for(lambda: not self.popups(app), what="the popup to close")
+        self.assertEqual(self.pixels(main, RIVER_AREA), before, "River must not be ticked")
+
+    def test_context_help_without_help_file_says_so(self):
+        app = self.start(files=("Terrain.dat", "Special.dat", "license.txt"))
+        main = open_main_window(app)
+        self.x.key(main, "alt+h")
+        time.sleep(0.3)
+        self.x.key(main, "w")
+        time.sleep(0.3)
+        self.x.click(main, *RIVER)
+        popup = wait_for(lambda: self.popups(app), what="the help popup")[0]
+        self.x.screenshot(popup, "help-missing-file.png")
+        self.assertIsNone(app.proc.poll(), "the program goes on")
+
+
+if __name__ == "__main__":
+    unittest.main()
