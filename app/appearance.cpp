@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -36,7 +37,13 @@ public:
 
 QString resolvedFamily(const QString &family)
 {
-    return QFontDatabase::hasFamily(family) ? family : kSubstitute;
+    // Each answer costs fontconfig millions of instructions and cannot change
+    // while the program runs, so every family is asked about once.
+    static QHash<QString, QString> resolved;
+    auto it = resolved.constFind(family);
+    if (it == resolved.constEnd())
+        it = resolved.insert(family, QFontDatabase::hasFamily(family) ? family : kSubstitute);
+    return *it;
 }
 
 QFont formFont(const QString &family, double points, bool bold, bool italic, bool underline)
