@@ -1,7 +1,7 @@
 #include "app/windowmanager.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,10 +62,14 @@ QSize outerFrameSize(QWidget *window)
         window->winId();
         QWindow *handle = window->windowHandle();
         if (handle && handle->frameMargins().isNull() && requestFrameExtents(window)) {
-            QElapsedTimer waited;
-            waited.start();
-            while (handle->frameMargins().isNull() && waited.elapsed() < 500)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            // Sleeps until the answer (or any other event) arrives instead of
+            // spinning; the timer bounds the wait.
+            QTimer limit;
+            limit.setSingleShot(true);
+            limit.start(500);
+            while (handle->frameMargins().isNull() && limit.isActive())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                                QEventLoop::WaitForMoreEvents);
         }
     }
     return window->frameGeometry().size();
