@@ -14,6 +14,7 @@ test_packages=(
     clang libclang-rt-14-dev
     libbenchmark-dev valgrind
     desktop-file-utils appstream dpkg-dev dbus at-spi2-core python3-pyatspi weston
+    libqt6svg6
 )
 
 case "${1:-test}" in
