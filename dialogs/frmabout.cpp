@@ -46,7 +46,7 @@ frmMain *loadedMainWindow()
 // it itself so that a failing close is reported like any other step.
 class LicenceFile {
 public:
-    LicenceFile(FileSystem &files)
+    explicit LicenceFile(FileSystem &files)
         : m_files(files), m_number(files.open(kLicenceFile, OpenMode::Read))
     {
     }
