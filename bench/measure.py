@@ -77,8 +77,7 @@ class XSession:
         probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            self._wait(lambda: self._query(["xdotool", "search", "--all", "--pid",
-                                            str(probe.pid), "--onlyvisible", "--name", "."]),
+            self._wait(lambda: "0x" in self._query(["xprop", "-root", "_NET_CLIENT_LIST"]),
                        "window manager", fail=False)
             time.sleep(0.3)
         finally:
@@ -325,10 +324,11 @@ def idle_once(cmd, session, cwd, hook, mode, seconds):
                 raise Failure("%s did not reach its window:\n%s" % (cmd[0], text))
             time.sleep(0.05)
         time.sleep(1.0)  # let the window manager and the first repaints settle
+        threads = [len(glob.glob("/proc/%d/task/*" % proc.pid))]
         t0, s0 = proc_counters(proc.pid)
         time.sleep(seconds)
         t1, s1 = proc_counters(proc.pid)
-        threads = len(glob.glob("/proc/%d/task/*" % proc.pid))
+        threads.append(len(glob.glob("/proc/%d/task/*" % proc.pid)))
     finally:
         proc.terminate()
         try:
@@ -343,7 +343,8 @@ def idle_once(cmd, session, cwd, hook, mode, seconds):
 def idle(args, session, programs, about):
     baseline, program = programs
     print("Idle, waiting for input (%g s after 1 s of settling; CPU time and context "
-          "switches of all threads)" % args.idle_seconds)
+          "switches of all threads, %d ms a tick)" % (args.idle_seconds,
+                                                    1000 // os.sysconf("SC_CLK_TCK")))
     cases = [("bare Qt window (reference)", baseline, "stay-first")]
     if about:
         cases.append(("program at its About box", program, "stay-first"))
@@ -351,8 +352,9 @@ def idle(args, session, programs, about):
     for label, cmd, mode in cases:
         cpu, switches, threads = idle_once(cmd, session, args.stage, args.hook, mode,
                                            args.idle_seconds)
-        print("  %-50s CPU %5.1f ms, %3d wake-ups (%.1f/s), %d threads" % (
-            label, cpu, switches, switches / args.idle_seconds, threads))
+        # A thread that ends in the window takes its own count with it.
+        print("  %-50s CPU %5.1f ms, %3d wake-ups (%.1f/s), threads %d -> %d" % (
+            label, cpu, switches, switches / args.idle_seconds, threads[0], threads[1]))
 
 
 # --- Google Benchmarks ------------------------------------------------------
@@ -406,7 +408,8 @@ def smoke(args, session, programs):
     ran = 0
     for cmd in programs:
         got = run_once(cmd, session, args.stage, args.hook)
-        print("smoke: %s painted %s and ended" % (os.path.basename(cmd[0]), got["first"]))
+        then = ", then frmMain," if "ok_to_main_ns" in got else ""
+        print("smoke: %s painted %s%s and ended" % (os.path.basename(cmd[0]), got["first"], then))
         ran += 1
     for name in ("bench_calculation", "bench_window"):
         binary = os.path.join(args.build, "bench", name)
