@@ -37,8 +37,8 @@ public:
 
 QString resolvedFamily(const QString &family)
 {
-    // Each answer costs fontconfig millions of instructions and cannot change
-    // while the program runs, so every family is asked about once.
+    // Each answer costs fontconfig about a million instructions and cannot
+    // change while the program runs, so every family is asked about once.
     static QHash<QString, QString> resolved;
     auto it = resolved.constFind(family);
     if (it == resolved.constEnd())
