@@ -81,14 +81,32 @@ class Launched(harness.App):
         self.session = session
         self.dir = tempfile.mkdtemp(prefix="vellacort-home-")
         self.data_home = os.path.join(self.dir, "data")
+        self.log = os.path.join(self.dir, "output.log")
         environment = dict(session.env, HOME=self.dir, XDG_DATA_HOME=self.data_home,
-                           PATH=bindir + os.pathsep + os.environ.get("PATH", ""), **(env or {}))
+                           PATH=bindir + os.pathsep + os.environ.get("PATH", ""))
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         # The launcher replaces itself with the program: the same process id.
-        self.proc = subprocess.Popen(command.split(), cwd=self.dir, env=environment,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        with open(self.log, "wb") as out:
+            self.proc = subprocess.Popen(command.split(), cwd=self.dir, env=environment,
+                                         stdout=out, stderr=subprocess.STDOUT)
 
     def working_folder(self):
         return os.path.join(self.data_home, "vellacort")
+
+    def output(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.session.run(["xdotool", "keyup", "Return", "Escape"], check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class InstalledProgramChecks:
@@ -125,19 +143,28 @@ class InstalledProgramChecks:
         return app, main
 
 
-@unittest.skipIf(build_tree_reason(), build_tree_reason())
-class InstallTreeTest(InstalledProgramChecks, RealWindowTest):
+class StagedInstall(InstalledProgramChecks, RealWindowTest):
+    """An installation into a temporary prefix, made once per test class."""
+
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="vellacort-install-")
         cls.prefix = os.path.join(cls.root, "usr")
-        run(["cmake", "--install", BUILD, "--prefix", cls.prefix])
-        super().setUpClass()
+        try:
+            run(["cmake", "--install", BUILD, "--prefix", cls.prefix])
+            super().setUpClass()
+        except BaseException:
+            shutil.rmtree(cls.root, ignore_errors=True)
+            raise
 
     @classmethod
     def tearDownClass(cls):
         super().tearDownClass()
         shutil.rmtree(cls.root, ignore_errors=True)
+
+
+@unittest.skipIf(build_tree_reason(), build_tree_reason())
+class InstallTreeTest(StagedInstall):
 
     def path(self, *parts):
         return os.path.join(self.prefix, *parts)
@@ -301,6 +328,72 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         run(apt + ["purge", "vellacort"])
         self.assertFalse(os.path.exists("/usr/bin/vellacort"))
         self.assertFalse(os.path.exists("/usr/share/vellacort"))
+
+
+WESTON = shutil.which("weston")
+QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
+WAYLAND_TITLE = 'set_title("About Vellacort T.Y.C.")'
+
+
+def wayland_reason():
+    if not WESTON:
+        return "Wayland test needs weston"
+    if not os.path.exists(QT_WAYLAND_PLUGIN):
+        return "Wayland test needs qt6-wayland"
+    return build_tree_reason()
+
+
+@unittest.skipIf(wayland_reason(), wayland_reason())
+class WaylandSessionTest(StagedInstall):
+    """A Wayland session (a headless weston) beside the X server, as XWayland is."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.runtime = tempfile.mkdtemp(prefix="vellacort-wayland-")
+        cls.weston = subprocess.Popen(
+            [WESTON, "--backend=headless-backend.so", "--shell=kiosk-shell.so", "--no-config",
+             "--socket=wayland-vellacort", "--idle-time=0"],
+            env=dict(os.environ, XDG_RUNTIME_DIR=cls.runtime),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: os.path.exists(os.path.join(cls.runtime, "wayland-vellacort")),
+                     what="weston")
+        except AssertionError:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.weston.poll() is None:
+            cls.weston.terminate()
+            cls.weston.wait(10)
+        shutil.rmtree(cls.runtime, ignore_errors=True)
+        super().tearDownClass()
+
+    def start_in_session(self, **env):
+        # WAYLAND_DEBUG shows every Wayland request the program makes.
+        return self.start_from_entry(dict(
+            {"WAYLAND_DISPLAY": "wayland-vellacort", "XDG_RUNTIME_DIR": self.runtime,
+             "XDG_SESSION_TYPE": "wayland", "WAYLAND_DEBUG": "client"}, **env))
+
+    def test_uses_x11_when_xwayland_is_there(self):
+        app = self.start_in_session(QT_QPA_PLATFORM=None)
+        main = open_main_window(app)
+        # Placement and staying on top work there.
+        self.assertCentred(main)
+        self.assertIn("ABOVE", self.x.wm_state(main))
+        self.assertNotIn("xdg_", app.output())
+
+    def test_keeps_the_platform_the_user_chose(self):
+        app = self.start_in_session(QT_QPA_PLATFORM="wayland")
+        wait_for(lambda: WAYLAND_TITLE in app.output(), what="the About box on Wayland")
+        self.assertEqual(app.windows(), [])
+
+    def test_pure_wayland_session_still_runs(self):
+        app = self.start_in_session(QT_QPA_PLATFORM=None, DISPLAY=None)
+        wait_for(lambda: WAYLAND_TITLE in app.output(), what="the About box on Wayland")
+        self.assertIsNone(app.proc.poll())
 
 
 if __name__ == "__main__":
