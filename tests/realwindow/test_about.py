@@ -77,16 +77,23 @@ class AboutBoxTest(RealWindowTest):
         self.assertCentred(main)
         self.assertEqual(app.windows(), [main])
 
-    def open_about_from_menu(self, main):
-        self.x.key(main, "alt+h")
-        time.sleep(0.3)
-        self.x.key(main, "a")
+    def choose(self, app, main, menu_key, item_key):
+        """Opens a menu with its access key and picks an item, waiting for the
+        menu to map and to go again, so that a slow machine types nothing into
+        the window itself."""
+        self.x.key(main, menu_key)
+        wait_for(lambda: self.popups(app), what="the menu " + menu_key)
+        self.x.run(["xdotool", "key", "--clearmodifiers", item_key])
+        wait_for(lambda: not self.popups(app), what="the menu to close")
+
+    def open_about_from_menu(self, app, main):
+        self.choose(app, main, "alt+h", "a")
 
     def test_menu_about_releases_and_restores_always_on_top(self):
         app = self.start()
         main = open_main_window(app)
         self.assertIn("ABOVE", self.x.wm_state(main))
-        self.open_about_from_menu(main)
+        self.open_about_from_menu(app, main)
         box = self.about_box(app)
         state = self.x.wm_state(box)
         self.assertIn("MODAL", state)
@@ -104,11 +111,9 @@ class AboutBoxTest(RealWindowTest):
     def test_menu_about_leaves_an_ordinary_main_window_alone(self):
         app = self.start()
         main = open_main_window(app)
-        self.x.key(main, "alt+w")
-        time.sleep(0.3)
-        self.x.key(main, "t")
+        self.choose(app, main, "alt+w", "t")
         wait_for(lambda: "ABOVE" not in self.x.wm_state(main), what="Always on Top off")
-        self.open_about_from_menu(main)
+        self.open_about_from_menu(app, main)
         box = self.about_box(app)
         self.assertNotIn("ABOVE", self.x.wm_state(main))
         self.x.key(box, "KP_Enter")
@@ -134,10 +139,7 @@ class AboutBoxTest(RealWindowTest):
         app = self.start()
         main = open_main_window(app)
         before = self.pixels(main, RIVER_AREA)
-        self.x.key(main, "alt+h")
-        time.sleep(0.3)
-        self.x.key(main, "w")
-        time.sleep(0.3)
+        self.choose(app, main, "alt+h", "w")
         self.x.click(main, *RIVER)
         popup = wait_for(lambda: self.popups(app), what="the help popup")[0]
         px, py, pw, ph = self.x.client_geometry(popup)
@@ -153,10 +155,7 @@ class AboutBoxTest(RealWindowTest):
     def test_context_help_without_help_file_says_so(self):
         app = self.start(files=("Terrain.dat", "Special.dat", "license.txt"))
         main = open_main_window(app)
-        self.x.key(main, "alt+h")
-        time.sleep(0.3)
-        self.x.key(main, "w")
-        time.sleep(0.3)
+        self.choose(app, main, "alt+h", "w")
         self.x.click(main, *RIVER)
         popup = wait_for(lambda: self.popups(app), what="the help popup")[0]
         self.x.screenshot(popup, "help-missing-file.png")
