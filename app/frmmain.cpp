@@ -421,10 +421,13 @@ void frmMain::showFigures(const YieldArray &figures)
     static const std::array<QString, 3> headings = {QStringLiteral("Food"), QStringLiteral("Shields"),
                                                     QStringLiteral("Trade")};
     for (int k = 0; k < 3; ++k) {
+        QLabel *figure = lblTerrainFST[k];
         const QString text = QString::number(figures[k]);
-        lblTerrainFST[k]->setText(text);
+        // Most runs change one figure or none: leave the others alone.
+        if (figure->text() == text && !figure->accessibleName().isEmpty()) continue;
+        figure->setText(text);
         // A screen reader landing on a figure says what it is, not only "4".
-        lblTerrainFST[k]->setAccessibleName(headings[k] + QLatin1Char(' ') + text);
+        figure->setAccessibleName(headings[k] + QLatin1Char(' ') + text);
     }
 }
 

@@ -11,12 +11,16 @@ namespace vellacort {
 
 QIcon programIcon()
 {
-    static const bool loaded = (initIconResource(), true);
-    Q_UNUSED(loaded);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/vellacort-%1.png").arg(size), QSize(size, size));
-    return icon;
+    // Adding a file decodes it at once, so the icon is built once. Never
+    // destroyed: its pixmaps must not outlive the application object.
+    static const QIcon *icon = [] {
+        initIconResource();
+        auto *built = new QIcon;
+        for (const int size : {16, 32, 48, 256})
+            built->addFile(QStringLiteral(":/icons/vellacort-%1.png").arg(size), QSize(size, size));
+        return built;
+    }();
+    return *icon;
 }
 
 } // namespace vellacort

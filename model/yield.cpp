@@ -26,21 +26,26 @@ int halvesToEvenInteger(int halves)
     return floorValue % 2 == 0 ? floorValue : floorValue + 1;
 }
 
-bool isFarmTerrain(const QString &name)
+// The fixed names, their lengths known when compiling.
+constexpr QStringView kOcean = u"Ocean";
+constexpr QStringView kFarmTerrains[] = {u"Desert", u"Grassland", u"Hills", u"Plains", u"Tundra"};
+
+bool isFarmTerrain(QStringView name)
 {
-    return name == u"Desert" || name == u"Grassland" || name == u"Hills" || name == u"Plains" ||
-           name == u"Tundra";
+    for (const QStringView farm : kFarmTerrains)
+        if (name == farm) return true;
+    return false;
 }
 
 } // namespace
 
-QString trimSpaces(const QString &text)
+QStringView trimSpaces(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
+    while (first < last && text.at(first) == u' ') ++first;
+    while (last > first && text.at(last - 1) == u' ') --last;
+    return text.sliced(first, last - first);
 }
 
 std::int16_t worksRounding(std::int16_t v)
@@ -59,8 +64,8 @@ std::int16_t pollutionRounding(std::int16_t v)
 
 YieldArray computeTileOutput(const TileInputs &in)
 {
-    const QString name = trimSpaces(in.terrainName);
-    const bool ocean = name == u"Ocean";
+    const QStringView name = trimSpaces(in.terrainName);
+    const bool ocean = name == kOcean;
     YieldArray out = in.terrain;
 
     if (!ocean && in.river) out[Trade] = checked(out[Trade] + 2);

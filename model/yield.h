@@ -30,8 +30,9 @@ struct TileInputs {
     Government government = Government::CommunismFundamentalismMonarchy;
 };
 
-// Removes leading and trailing spaces only; other white space stays.
-QString trimSpaces(const QString &text);
+// Removes leading and trailing spaces only; other white space stays. The
+// result views `text`, which must outlive it.
+QStringView trimSpaces(QStringView text);
 
 // The works multiplier: v x 1.5, rounded half to even, and 1.5 and 7.5 one less.
 std::int16_t worksRounding(std::int16_t v);

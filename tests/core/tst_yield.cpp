@@ -359,7 +359,7 @@ void tst_yield::trimSpacesOnlyRemovesSpaces()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(trimSpaces(text), expected);
+    QCOMPARE(trimSpaces(text).toString(), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_yield)
