@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the logic and window
-# tests, the real-window tests (each starts its own Xvfb and openbox), the
-# logic tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a short smoke run of the fuzzers and benchmarks.
+# Installs what is missing, builds, and runs every test: the logic tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzzer,
+# one run of every benchmark (nothing fails on a time), and then all the logic,
+# window and real-window tests (each real-window test starts its own Xvfb and
+# openbox).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LANG=C.UTF-8
@@ -10,11 +11,18 @@ export LANG=C.UTF-8
 scripts/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
-
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLACORT_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan -L unit --output-on-failure -j "$jobs"
+
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELLACORT_BUILD_FUZZERS=ON -DVELLACORT_BUILD_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+bash fuzz/smoke.sh build/fuzz
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLACORT_BUILD_BENCH=ON >/dev/null
+cmake --build build/test -j "$jobs"
+bash bench/smoke.sh build/test
+
+ctest --test-dir build/test --output-on-failure -j "$jobs"
