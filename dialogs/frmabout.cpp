@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace vellacort {
 namespace {
@@ -196,6 +197,16 @@ void frmAbout::reject() {}
 void frmAbout::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+}
+
+void frmAbout::changeEvent(QEvent *event)
+{
+    // The box has no minimise button, but a window manager may offer one
+    // anyway; out of the taskbar, a minimised box would be lost.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this,
+                           [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    QDialog::changeEvent(event);
 }
 
 void frmAbout::showEvent(QShowEvent *event)

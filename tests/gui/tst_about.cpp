@@ -356,6 +356,10 @@ void tst_about::escapeAndCloseLeaveItOpen()
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QVERIFY(!IsFormLoaded(QStringLiteral("frmMain")));
+    // Minimised by a window manager that offers it anyway: back at once.
+    about->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!about->isMinimized());
+    QVERIFY(about->isVisible());
 }
 
 void tst_about::startsAloneAndCentred()

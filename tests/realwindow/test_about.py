@@ -66,6 +66,12 @@ class AboutBoxTest(RealWindowTest):
         self.assertNotIn("MODAL", self.x.wm_state(box))
         self.x.screenshot(box, "about-startup.png")
         self.assertEqual(self.bells.count, 0)
+        # openbox offers minimise all the same; out of the taskbar the box
+        # would be lost, so it comes straight back.
+        self.x.run(["xdotool", "windowminimize", str(box)])
+        time.sleep(1.0)
+        self.assertTrue(self.x.is_mapped(box))
+        self.assertNotIn("HIDDEN", self.x.wm_state(box))
 
     def test_ok_maps_the_main_window_on_top_and_closes_the_box(self):
         app = self.start()
