@@ -82,7 +82,7 @@ void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *sour
 {
     // The topic is read afresh from the help file, so an edited or restored
     // file counts at once; a missing or damaged one says so in the popup.
-    QWhatsThis::showText(globalPos, helpPopupText(helpTopicToShow(m_files, topic)), source);
+    QWhatsThis::showText(globalPos, helpPopupText(helpTopicToShow(files(), topic)), source);
 }
 
 } // namespace vellacort
