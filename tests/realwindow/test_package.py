@@ -8,6 +8,7 @@ no vellacort package is installed already; it is removed again at the end.
 """
 
 import configparser
+import fcntl
 import filecmp
 import hashlib
 import os
@@ -311,9 +312,22 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
                        "./usr/share/vellacort/Terrain.dat", "./usr/share/doc/vellacort/copyright"):
             self.assertIn(wanted, paths)
 
+    @staticmethod
+    def _locked(lock):
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+
     def test_installs_with_apt_runs_and_removes(self):
         if os.geteuid() != 0:
             self.skipTest("installing the package needs root (CI runs as root)")
+        # Another run of this test on the same machine installs the same package.
+        lock = open("/var/lock/vellacort-package-test.lock", "w")
+        self.addCleanup(lock.close)
+        wait_for(lambda: self._locked(lock), timeout=240, interval=0.5,
+                 what="another run of the package test to finish")
         status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "vellacort"],
                                 capture_output=True, text=True)
         if "installed" in status.stdout:
