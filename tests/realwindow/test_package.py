@@ -21,7 +21,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 import harness
-from harness import SHARE, SHIPPED, RealWindowTest, open_main_window, wait_for
+from harness import (ABOUT_CAPTION, SHARE, SHIPPED, RealWindowTest, open_main_window,
+                     wait_for)
 from test_atspi import AccessibilityBus, skip_reason as atspi_skip_reason
 
 APP_ID = "org.vellacort.TileYieldCalculator"
@@ -129,7 +130,9 @@ class InstalledProgramChecks:
         app = self.start_from_entry({"DBUS_SESSION_BUS_ADDRESS":
                                      bus.env["DBUS_SESSION_BUS_ADDRESS"],
                                      "XDG_RUNTIME_DIR": bus.runtime})
-        # The About box comes first; Return presses its OK.
+        # The About box comes first, alone; Return presses its OK.
+        about = app.wait_window("^" + re.escape(ABOUT_CAPTION) + "$")
+        self.assertEqual(app.windows(), [about])
         main = open_main_window(app)
         self.assertIn("ABOVE", self.x.wm_state(main))
         tree = lambda: bus.query("tree", app.proc.pid) or []
