@@ -74,8 +74,8 @@ void QtPlatform::moveOuterTwips(QWidget *window, double left, double top)
 {
     // A twip position that ends between pixels lands on the pixel to its left
     // or above it.
-    window->move(static_cast<int>(std::floor(left / kTwipsPerPixel)),
-                 static_cast<int>(std::floor(top / kTwipsPerPixel)));
+    moveOuterFrame(window, QPoint(static_cast<int>(std::floor(left / kTwipsPerPixel)),
+                                  static_cast<int>(std::floor(top / kTwipsPerPixel))));
 }
 
 void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)

@@ -7,7 +7,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace vellacort {
@@ -19,23 +21,44 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// True when the running window manager lists the request in _NET_SUPPORTED:
+// then its answer is worth waiting for, however busy the machine is.
+bool answersFrameExtentRequests(xcb_connection_t *c, xcb_window_t root, xcb_atom_t request)
+{
+    const xcb_atom_t supported = atomNamed(c, "_NET_SUPPORTED");
+    const auto cookie = xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32) return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, request) != atoms + count;
+}
+
 // Asks the window manager to publish the frame it will give the (still
-// unmapped) window, so that centring can use the outer size.
+// unmapped) window, so that centring can use the outer size. Returns false
+// when no answer is to be expected.
 bool requestFrameExtents(QWidget *window)
 {
     xcb_connection_t *c = x11Connection();
     if (!c) return false;
-    static const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
-    const auto cookie = xcb_intern_atom(c, 0, sizeof name - 1, name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    if (!atom) return false;
+    const xcb_atom_t request = atomNamed(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (request == XCB_ATOM_NONE || !answersFrameExtentRequests(c, screen->root, request))
+        return false;
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = static_cast<xcb_window_t>(window->winId());
-    ev.type = atom->atom;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    ev.type = request;
     xcb_send_event(c, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&ev));
@@ -63,16 +86,33 @@ QSize outerFrameSize(QWidget *window)
         QWindow *handle = window->windowHandle();
         if (handle && handle->frameMargins().isNull() && requestFrameExtents(window)) {
             // Sleeps until the answer (or any other event) arrives instead of
-            // spinning; the timer bounds the wait.
+            // spinning. The answer comes within milliseconds; the generous
+            // bound only matters on a machine under heavy load.
             QTimer limit;
             limit.setSingleShot(true);
-            limit.start(500);
+            limit.start(5000);
             while (handle->frameMargins().isNull() && limit.isActive())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                                 QEventLoop::WaitForMoreEvents);
         }
     }
+    // A hidden widget's frameGeometry() can lag behind the margins its native
+    // window already knows; the margins themselves are current.
+    QWindow *handle = window->windowHandle();
+    if (handle && !window->isVisible()) return window->size().grownBy(handle->frameMargins());
     return window->frameGeometry().size();
+}
+
+void moveOuterFrame(QWidget *window, QPoint outerTopLeft)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle || window->isVisible()) {
+        window->move(outerTopLeft); // the toolkit places the frame itself
+        return;
+    }
+    const QMargins margins = handle->frameMargins();
+    window->setGeometry(
+        QRect(outerTopLeft + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 } // namespace vellacort

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 
 class QWidget;
@@ -14,5 +15,9 @@ void setStaysOnTop(QWidget *window, bool onTop);
 // the frame is asked of the window manager and waited for briefly; without a
 // window manager (or off X11) it is the window's own size.
 QSize outerFrameSize(QWidget *window);
+
+// Places the window so that its outer frame's top-left corner lands on
+// `outerTopLeft`, before or after it is shown.
+void moveOuterFrame(QWidget *window, QPoint outerTopLeft);
 
 } // namespace vellacort
