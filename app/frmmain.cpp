@@ -8,7 +8,9 @@
 #include "app/twips.h"
 #include "data/filesystem.h"
 #include "data/runtimeerror.h"
+#include "dialogs/contexthelp.h"
 #include "dialogs/helpmenu.h"
+#include "dialogs/programicon.h"
 #include "report/errorreport.h"
 
 #include <QApplication>
@@ -113,10 +115,12 @@ frmMain::frmMain(Platform &platform, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    setWindowIcon(programIcon());
     buildMenus();
     buildControls();
     setTabOrder();
     connectEvents();
+    installContextHelp(m_platform, this);
     // The window's position before any move; the load handling centres it.
     move(px(2670), px(1080));
 }
@@ -161,6 +165,9 @@ void frmMain::buildControls()
     lstSpecials = place(named(new QListWidget(Frame3), "lstSpecials", 4),
                         twipsRect(1980, 450, 1365, 450));
     lstSpecials->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A screen reader names the two lists by the labels above them.
+    cboTerrain->setAccessibleName(Label1->text());
+    lstSpecials->setAccessibleName(Label2->text());
     lstSpecials->viewport()->installEventFilter(this);
     chkPolluted = check(Frame3, "chkPolluted", QStringLiteral("Polluted"),
                         twipsRect(990, 900, 915, 285), 3);

@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "app/frmmain.h"
-#include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/programicon.h"
 
@@ -13,7 +12,6 @@ QWidget *showMainWindow(Platform &platform)
 {
     auto *form = new frmMain(platform);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    installContextHelp(platform, form);
     if (!form->Form_Load()) {
         delete form;
         return nullptr;

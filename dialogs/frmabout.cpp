@@ -115,6 +115,7 @@ void frmAbout::buildControls()
     Image1->setGeometry(twipsRect(180, 180, 480, 480));
     Image1->setPixmap(programIcon().pixmap(QSize(32, 32)));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setAccessibleName(QStringLiteral("Vellacort T.Y.C. icon"));
 
     Label2 = label("Label2", QStringLiteral("Vellacort Tile Yield Calculator"),
                    twipsRect(810, 180, 2985, 285));

@@ -42,6 +42,7 @@ private slots:
     void alwaysOnTopToggles();
     void exitEnds();
     void isFormLoaded();
+    void listsAreNamedByTheirLabels();
 };
 
 void tst_mainwindow::initTestCase() { applyAppearance(*qApp); }
@@ -400,6 +401,16 @@ void tst_mainwindow::isFormLoaded()
         QVERIFY(!IsFormLoaded("frmNone"));
     }
     QVERIFY(!IsFormLoaded("frmMain"));
+}
+
+void tst_mainwindow::listsAreNamedByTheirLabels()
+{
+    FakePlatform p;
+    frmMain w(p);
+    QCOMPARE(w.cboTerrain->accessibleName(), QStringLiteral("Type"));
+    QCOMPARE(w.lstSpecials->accessibleName(), QStringLiteral("Special Resources"));
+    // The window carries its own icon, however it was made.
+    QVERIFY(!w.windowIcon().isNull());
 }
 
 QTEST_MAIN(tst_mainwindow)
