@@ -2,38 +2,12 @@
 
 #include "app/platform.h"
 #include "data/filesystem.h"
+#include "data/openfile.h"
 #include "data/runtimeerror.h"
 #include "report/errorreport.h"
 
 namespace vellacort {
 namespace {
-
-// Closes on every path; a failed close on the way out of an error is not a
-// second error.
-class OpenedFile {
-public:
-    OpenedFile(FileSystem &files, const QString &name)
-        : m_files(files), m_number(files.open(name, OpenMode::Read)) {}
-    ~OpenedFile()
-    {
-        if (m_open) try {
-                m_files.close(m_number);
-            } catch (const RuntimeError &) {
-            }
-    }
-    int number() const { return m_number; }
-    // The normal path closes explicitly, so that a failing close is reported.
-    void close()
-    {
-        m_open = false;
-        m_files.close(m_number);
-    }
-
-private:
-    FileSystem &m_files;
-    int m_number;
-    bool m_open = true;
-};
 
 void report(Platform &platform, const RuntimeError &e, const QString &procedure)
 {
@@ -53,7 +27,7 @@ QByteArray readRecord(FileSystem &files, int file, qint64 recordNo, int recordLe
 void FillTerrainCombo(Platform &platform, TileData &data, EntryList &cboTerrain)
 {
     try {
-        OpenedFile file(platform.files(), kTerrainFile);
+        OpenFile file(platform.files(), kTerrainFile);
         for (data.RecordNo = 1; data.RecordNo <= kTerrainListLength; ++data.RecordNo) {
             data.TerrainRec = decodeTerrainRecord(
                 readRecord(platform.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
@@ -68,7 +42,7 @@ void FillTerrainCombo(Platform &platform, TileData &data, EntryList &cboTerrain)
 bool GetTerrainRecord(Platform &platform, TileData &data, std::optional<int> selectedRecordNo)
 {
     try {
-        OpenedFile file(platform.files(), kTerrainFile);
+        OpenFile file(platform.files(), kTerrainFile);
         data.RecordNo = selectedRecordNo.value_or(0);
         const TerrainRecord record = decodeTerrainRecord(
             readRecord(platform.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
@@ -91,7 +65,7 @@ void FillSpecialsList(Platform &platform, TileData &data, EntryList &lstSpecials
 {
     try {
         lstSpecials.clear();
-        OpenedFile file(platform.files(), kSpecialFile);
+        OpenFile file(platform.files(), kSpecialFile);
         const auto readInto = [&](std::int16_t recordNo, int column) {
             data.SpecialRec = decodeSpecialRecord(
                 readRecord(platform.files(), file.number(), recordNo, SpecialRecord::kLength));

@@ -9,6 +9,7 @@
 #include "app/twips.h"
 #include "data/cp1252.h"
 #include "data/filesystem.h"
+#include "data/openfile.h"
 #include "data/runtimeerror.h"
 #include "dialogs/programicon.h"
 #include "dialogs/taskbar.h"
@@ -42,34 +43,6 @@ frmMain *loadedMainWindow()
         if (auto *form = qobject_cast<frmMain *>(w)) return form;
     return nullptr;
 }
-
-// Closes the licence file on the way out of an error; the normal path closes
-// it itself so that a failing close is reported like any other step.
-class LicenceFile {
-public:
-    explicit LicenceFile(FileSystem &files)
-        : m_files(files), m_number(files.open(kLicenceFile, OpenMode::Read))
-    {
-    }
-    ~LicenceFile()
-    {
-        if (m_open) try {
-                m_files.close(m_number);
-            } catch (const RuntimeError &) {
-            }
-    }
-    QByteArray readAll() { return m_files.read(m_number, 0, m_files.length(m_number)); }
-    void close()
-    {
-        m_open = false;
-        m_files.close(m_number);
-    }
-
-private:
-    FileSystem &m_files;
-    int m_number;
-    bool m_open = true;
-};
 
 } // namespace
 
@@ -166,8 +139,9 @@ void frmAbout::Form_Load()
 {
     try {
         CenterForm(m_platform, this);
-        LicenceFile file(m_platform.files());
-        Text1->setPlainText(licenceText(file.readAll()));
+        FileSystem &files = m_platform.files();
+        OpenFile file(files, kLicenceFile);
+        Text1->setPlainText(licenceText(files.read(file.number(), 0, files.length(file.number()))));
         file.close();
     } catch (const RuntimeError &e) {
         m_platform.beep();

@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "data/cp1252.h"
 #include "data/filesystem.h"
+#include "data/openfile.h"
 
 namespace vellacort {
 
@@ -23,14 +24,9 @@ template <typename Step> void attempt(Step &&step) noexcept
 
 void appendToLog(FileSystem &files, const QByteArray &entry)
 {
-    const int file = files.open(kErrorLogFile, OpenMode::Append);
-    try {
-        files.write(file, entry);
-    } catch (...) {
-        attempt([&] { files.close(file); });
-        throw;
-    }
-    files.close(file);
+    OpenFile file(files, kErrorLogFile, OpenMode::Append);
+    files.write(file.number(), entry);
+    file.close();
 }
 
 } // namespace
