@@ -44,6 +44,14 @@ frmMain *loadedMainWindow()
     return nullptr;
 }
 
+// The box shows at most this much of the licence: many times any licence in
+// common use, while the box still opens at once and stays small whatever lies
+// under the name (a text box takes seconds per megabyte to lay out a long
+// line).
+constexpr qint64 kLicenceShownBytes = 256 * 1024;
+const QString kLicenceCutNote = QStringLiteral(
+    "[The rest of license.txt is not shown here: the file is larger than 256 KiB.]");
+
 } // namespace
 
 QString licenceText(QByteArrayView bytes)
@@ -141,7 +149,13 @@ void frmAbout::Form_Load()
         CenterForm(m_platform, this);
         FileSystem &files = m_platform.files();
         OpenFile file(files, kLicenceFile);
-        Text1->setPlainText(licenceText(files.read(file.number(), 0, files.length(file.number()))));
+        const qint64 length = files.length(file.number());
+        QString text = licenceText(files.read(file.number(), 0, qMin(length, kLicenceShownBytes)));
+        if (length > kLicenceShownBytes) {
+            if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+            text += QLatin1Char('\n') + kLicenceCutNote;
+        }
+        Text1->setPlainText(text);
         file.close();
     } catch (const RuntimeError &e) {
         m_platform.beep();
