@@ -36,6 +36,18 @@ def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def stop_processes(procs):
+    """Ends the processes a test started, last first: politely, then firmly."""
+    for proc in reversed(procs):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
 class XSession:
     """An Xvfb display with openbox managing it."""
 
@@ -69,14 +81,13 @@ class XSession:
 
     def _settle_wm(self):
         # An openbox that has announced itself may not manage windows yet: map
-        # a throw-away window and wait until it gets a frame.
+        # a throw-away window and wait until the manager lists it.
         probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_for(lambda: self.run(["xdotool", "search", "--all", "--pid", str(probe.pid),
-                                       "--onlyvisible", "--name", "."], check=False).split(),
+            wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_CLIENT_LIST"],
+                                                     check=False),
                      timeout=5, what="window manager")
-            time.sleep(0.2)
         except AssertionError:
             pass
         finally:
@@ -90,14 +101,7 @@ class XSession:
         return result.stdout
 
     def stop(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_processes(self.procs)
         self.procs = []
 
     # --- windows ---------------------------------------------------------

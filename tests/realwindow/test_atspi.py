@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from harness import RealWindowTest, open_main_window, wait_for
+from harness import RealWindowTest, open_main_window, stop_processes, wait_for
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
@@ -84,14 +84,7 @@ class AccessibilityBus:
 
     def stop(self):
         # The bus launcher stops the accessibility bus it started itself.
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_processes(self.procs)
         self.procs = []
         shutil.rmtree(self.runtime, ignore_errors=True)
 
