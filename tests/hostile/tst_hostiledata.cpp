@@ -107,6 +107,8 @@ void tst_hostiledata::terrainFiles_data()
     QTest::newRow("a dangling symlink")
         << "dangling symlink" << QByteArray() << QStringList() << 0 << true;
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << QStringList() << 0 << true;
+    QTest::newRow("a link to /dev/zero")
+        << "link to /dev/zero" << QByteArray() << QStringList() << 0 << true;
 }
 
 void tst_hostiledata::terrainFiles()

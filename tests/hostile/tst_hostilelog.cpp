@@ -112,7 +112,8 @@ void tst_hostilelog::logThatCannotTakeAnEntry_data()
                               QStringLiteral("read-only, by mode"),
                               QStringLiteral("on a full disk (write fails with 57)"),
                               QStringLiteral("a dangling symlink"),
-                              QStringLiteral("a symlink to /dev/full")};
+                              QStringLiteral("a symlink to /dev/full"),
+                              QStringLiteral("a FIFO")};
     for (const QString &log : logs)
         for (const auto &[procedure, trigger] : triggers())
             QTest::addRow("%s, %s", qPrintable(log), qPrintable(procedure)) << log << procedure;
@@ -140,6 +141,9 @@ void tst_hostilelog::logThatCannotTakeAnEntry()
         w.arm({FileOp::Write, kErrorLogFile, 1, ErrDeviceIO});
     } else if (log == QLatin1String("a dangling symlink")) {
         place(w, kErrorLogFile, QStringLiteral("dangling symlink"));
+    } else if (log == QLatin1String("a FIFO")) {
+        // Nobody reads it: an open that waited for a reader would hang here.
+        place(w, kErrorLogFile, QStringLiteral("fifo"));
     } else {
         if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
         QFile::remove(path);
@@ -160,6 +164,8 @@ void tst_hostilelog::logThatCannotTakeAnEntry()
         QVERIFY(!after.exists());
     } else if (log.contains(QLatin1String("/dev/full"))) {
         QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/full"));
+    } else if (log == QLatin1String("a FIFO")) {
+        QVERIFY(!after.isFile() && after.exists());
     } else {
         QCOMPARE(w.logAfterSeed(), QByteArray());
     }

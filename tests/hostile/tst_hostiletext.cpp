@@ -111,6 +111,9 @@ void tst_hostiletext::licenceFiles_data()
     // A FIFO would block a plain read until a writer came: it is refused at once.
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << QStringLiteral("Text1") << reported
                             << int(ErrPathFileAccess);
+    QTest::newRow("a link to /dev/zero")
+        << "link to /dev/zero" << QByteArray() << QStringLiteral("Text1") << reported
+        << int(ErrPathFileAccess);
     QTest::newRow("a dangling symlink")
         << "dangling symlink" << QByteArray() << QStringLiteral("Text1")
         << QStringList{licenceWarning()} << 0;
@@ -197,6 +200,8 @@ void tst_hostiletext::helpFiles_data()
         << "sparse" << QByteArray::number(100 << 20) << "Help file damaged";
     QTest::newRow("a directory") << "directory" << QByteArray() << "Help file unreadable";
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << "Help file unreadable";
+    QTest::newRow("a link to /dev/zero")
+        << "link to /dev/zero" << QByteArray() << "Help file unreadable";
     QTest::newRow("a dangling symlink")
         << "dangling symlink" << QByteArray() << "Help file missing";
 }

@@ -164,6 +164,9 @@ void place(World &w, const QString &name, const QString &kind, const QByteArray 
         done = QDir().mkdir(path);
     } else if (kind == QLatin1String("dangling symlink")) {
         done = ::symlink("no such folder/no such file", QFile::encodeName(path).constData()) == 0;
+    } else if (kind == QLatin1String("link to /dev/zero")) {
+        // Endless, and no ordinary file.
+        done = ::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0;
     } else if (kind == QLatin1String("fifo")) {
         done = ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
     } else if (kind == QLatin1String("sparse")) {

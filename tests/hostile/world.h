@@ -113,8 +113,8 @@ QByteArray reportEntry(const FakePlatform &platform, std::int16_t number, const 
 QString missingFileMessage(const QString &upperName);
 
 // Puts something hostile where the program expects a file: "bytes" (the
-// given content), "directory", "dangling symlink", "fifo", or "sparse" (a
-// file of `bytes.toLongLong()` bytes, all holes).
+// given content), "directory", "dangling symlink", "link to /dev/zero",
+// "fifo", or "sparse" (a file of `bytes.toLongLong()` bytes, all holes).
 void place(World &w, const QString &name, const QString &kind, const QByteArray &bytes = {});
 
 // The title of the help popup on screen, when it shows what the help file
