@@ -13,7 +13,7 @@ test_packages=(
     xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev python3
     clang libclang-rt-14-dev
     libbenchmark-dev valgrind
-    desktop-file-utils appstream dpkg-dev dbus at-spi2-core python3-pyatspi weston qt6-wayland
+    desktop-file-utils file appstream dpkg-dev dbus at-spi2-core python3-pyatspi weston qt6-wayland
     libqt6svg6
 )
 
