@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <cmath>
 
@@ -30,6 +34,29 @@ public:
         case PM_RadioButtonLabelSpacing: return 4;
         default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
+    }
+
+    // Every menu bar asks for its extension button's icon when it is made.
+    // The toolkit builds it with QIcon::addFile, whose format probe loads
+    // every image plugin before it falls back to its own PNG reader; these are
+    // the same three images, read as PNG outright.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        const bool rightToLeft =
+            option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        if (icon != SP_ToolBarHorizontalExtensionButton || rightToLeft)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QIcon built;
+        for (const int width : {8, 16, 32}) {
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                    .arg(width),
+                "png");
+            reader.setAutoDetectImageFormat(false);
+            built.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        return built;
     }
 };
 
