@@ -135,6 +135,11 @@ void frmMain::buildControls()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     const QFont base = defaultFormFont();
+    // Set once, before any control exists, and inherited by the controls on
+    // the window itself: a font set on a control costs a FontChange round
+    // through it and its children. Controls inside a frame need it again,
+    // over the frame's bold caption font.
+    client->setFont(base);
     const QFont frameCaption = formFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     const auto frame = [&](const char *name, const QString &caption, QRect at, int topic) {
         auto *box = named(new FrameControl(caption, client), name, topic);
@@ -143,7 +148,7 @@ void frmMain::buildControls()
         return box;
     };
     const auto place = [&](auto *w, QRect at) {
-        w->setFont(base);
+        if (w->parentWidget() != client) w->setFont(base);
         w->setGeometry(at);
         return w;
     };
