@@ -13,11 +13,13 @@
 #include "dialogs/programicon.h"
 #include "report/errorreport.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <string_view>
 
 namespace vellacort {
 namespace {
@@ -81,6 +84,22 @@ public:
 private:
     QListWidget *m_list;
 };
+
+// Writes the value as QString::number does, ending at `end`; returns where it
+// starts. A figure is compared with its label on every run, and only a
+// changed one needs a string.
+char16_t *writeDecimal(int value, char16_t *end)
+{
+    char16_t *at = end;
+    const bool negative = value < 0;
+    unsigned rest = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--at = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (negative) *--at = u'-';
+    return at;
+}
 
 template <typename W> W *named(W *widget, const char *name, int helpTopic = 0)
 {
@@ -419,10 +438,13 @@ void frmMain::cmdClearAll_Click()
 void frmMain::CalculateOutput()
 {
     const TileInputs inputs = readInputs();
-    showFigures(m_tile.TerrainFST);
     try {
         showFigures(computeTileOutput(inputs));
     } catch (const RuntimeError &e) {
+        // A failed run shows the terrain's own yields, already while the error
+        // is reported. Nothing is drawn in between, so a run that succeeds
+        // goes straight to its own figures instead of setting every label twice.
+        showFigures(m_tile.TerrainFST);
         ReportError(m_platform, e.number(), e.description(), QStringLiteral("CalculateOutput"), 0);
     }
     emit outputCalculated();
@@ -430,21 +452,28 @@ void frmMain::CalculateOutput()
 
 void frmMain::showFigures(const YieldArray &figures)
 {
-    static const std::array<QString, 3> headings = {QStringLiteral("Food"), QStringLiteral("Shields"),
-                                                    QStringLiteral("Trade")};
+    static constexpr std::u16string_view headings[] = {u"Food ", u"Shields ", u"Trade "};
     for (int k = 0; k < 3; ++k) {
         QLabel *figure = lblTerrainFST[k];
-        const QString text = QString::number(figures[k]);
+        // "Shields -32768" at most, built from the end: the digits come first,
+        // and are all that a run changing nothing needs.
+        std::array<char16_t, 16> buffer;
+        char16_t *const end = buffer.data() + buffer.size();
+        char16_t *const digits = writeDecimal(figures[k], end);
+        const QStringView shown(digits, end);
         // Most runs change one figure or none: leave the others alone.
-        if (figure->text() == text && !figure->accessibleName().isEmpty()) continue;
-        figure->setText(text);
+        if (figure->text() == shown && !figure->accessibleName().isEmpty()) continue;
+        figure->setText(shown.toString());
         // A screen reader landing on a figure says what it is, not only "4".
-        figure->setAccessibleName(headings[k] + QLatin1Char(' ') + text);
+        char16_t *const named = std::copy_backward(headings[k].begin(), headings[k].end(), digits);
+        figure->setAccessibleName(QStringView(named, end).toString());
     }
 }
 
 std::optional<int> frmMain::selectedSpecialColumn() const
 {
+    // Most runs have nothing selected: answered without building a list.
+    if (!lstSpecials->selectionModel()->hasSelection()) return std::nullopt;
     const QList<QListWidgetItem *> selected = lstSpecials->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
     return selected.first()->data(Qt::UserRole).toInt();
