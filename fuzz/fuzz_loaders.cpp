@@ -13,6 +13,7 @@
 #include "fuzz/fuzzplatform.h"
 #include "fuzz/memoryfilesystem.h"
 #include "report/errorreport.h"
+#include "tests/support/recordinglist.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,16 +48,7 @@ bool knownError(int number)
            std::end(kKnownErrors);
 }
 
-struct List : EntryList {
-    QList<QPair<QString, int>> entries;
-    int clears = 0;
-    void clear() override
-    {
-        ++clears;
-        entries.clear();
-    }
-    void addEntry(const QString &text, int number) override { entries.append({text, number}); }
-};
+using List = vellacort::test::RecordingList;
 
 // One record of a data file, read straight from the bytes.
 struct RawRecord {

@@ -1,4 +1,5 @@
 #include "model/prerequisites.h"
+#include "tests/support/boxnames.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,15 +38,7 @@ QList<BoxMask> consistentStates()
     return states;
 }
 
-QString describe(BoxMask m)
-{
-    static const char *names[] = {"Irrigation", "Mining",   "Road",   "Farm",
-                                  "Railroad",   "Superhwy", "Harbor", "Offshore"};
-    QStringList on;
-    for (int n = 0; n < kBoxCount; ++n)
-        if (m & (1u << n)) on << QString::fromLatin1(names[n]);
-    return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
-}
+QString describe(BoxMask m) { return test::describeBoxes(m); }
 
 struct Outcome {
     BoxMask mask;

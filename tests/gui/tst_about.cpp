@@ -9,6 +9,7 @@
 #include "dialogs/programicon.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
+#include "tests/support/windowcleanup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,23 +37,6 @@ frmAbout *findAbout()
     return nullptr;
 }
 
-QList<QWidget *> visibleWindows()
-{
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible()) shown << w;
-    return shown;
-}
-
-void deleteAllWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
-}
 
 // What the platform was asked, without the size queries of the centring.
 QStringList actions(const QStringList &events)

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include "tests/support/boxnames.h"
+
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,15 +25,7 @@ namespace {
 
 enum class Via { Mouse, SpaceKey, AccessibleToggle, AccessKey };
 
-QString describe(BoxMask m)
-{
-    static const char *names[] = {"Irrigation", "Mining",   "Road",   "Farm",
-                                  "Railroad",   "Superhwy", "Harbor", "Offshore"};
-    QStringList on;
-    for (int n = 0; n < kBoxCount; ++n)
-        if (m & (1u << n)) on << QString::fromLatin1(names[n]);
-    return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
-}
+QString describe(BoxMask m) { return describeBoxes(m); }
 
 QStringList describeAll(const QList<BoxMask> &masks)
 {

@@ -220,15 +220,6 @@ frmAbout *findAbout()
     return nullptr;
 }
 
-void deleteAllWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "data/records.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
+#include "tests/support/windowcleanup.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -125,7 +126,6 @@ QString shownHelpTitle(World &w, const FaultyFileSystem::Fault *fault = nullptr)
 frmMain *openMainWindow(Platform &platform);
 frmMain *findMainWindow();
 frmAbout *findAbout();
-void deleteAllWindows();
 // Opens the drop-down with a click and clicks the entry: one choice.
 bool pickTerrain(frmMain &w, const QString &text);
 void clickWidget(QWidget *target, Qt::MouseButton button = Qt::LeftButton);
