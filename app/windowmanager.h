@@ -11,6 +11,13 @@ namespace vellacort {
 // hiding, moving or resizing the window; works before and after it is mapped.
 void setStaysOnTop(QWidget *window, bool onTop);
 
+// Creates the (hidden) window's native window and asks the window manager
+// for its frame now, so that the answer arrives while the window is still
+// being built instead of being waited for when it is centred. The window's
+// size must be settled by then. Does nothing once the window is shown, or
+// off X11.
+void requestOuterFrame(QWidget *window);
+
 // The window's size with the window manager's frame. Before the first show
 // the frame is asked of the window manager and waited for briefly; without a
 // window manager (or off X11) it is the window's own size.
