@@ -438,13 +438,12 @@ void frmMain::cmdClearAll_Click()
 void frmMain::CalculateOutput()
 {
     const TileInputs inputs = readInputs();
+    // The terrain's own yields first, then the result: a run that fails
+    // leaves the base yields shown while the error is reported.
+    showFigures(m_tile.TerrainFST);
     try {
         showFigures(computeTileOutput(inputs));
     } catch (const RuntimeError &e) {
-        // A failed run shows the terrain's own yields, already while the error
-        // is reported. Nothing is drawn in between, so a run that succeeds
-        // goes straight to its own figures instead of setting every label twice.
-        showFigures(m_tile.TerrainFST);
         ReportError(m_platform, e.number(), e.description(), QStringLiteral("CalculateOutput"), 0);
     }
     emit outputCalculated();
