@@ -109,17 +109,7 @@ int expectedClearAllCalculations(BoxMask m)
     return std::popcount(m);
 }
 
-// Records the boxes as every recalculation sees them.
-class RecordingBoxes : public SimulatedBoxes {
-public:
-    using SimulatedBoxes::SimulatedBoxes;
-    void CalculateOutput() override
-    {
-        SimulatedBoxes::CalculateOutput();
-        seen << mask();
-    }
-    QList<BoxMask> seen;
-};
+using test::RecordingBoxes;
 
 } // namespace
 

@@ -43,18 +43,8 @@ QList<BoxMask> consistentStates()
     return states;
 }
 
-// The pure rules, recording the boxes as each recalculation sees them: what
-// the window has to match.
-class Expected : public SimulatedBoxes {
-public:
-    using SimulatedBoxes::SimulatedBoxes;
-    void CalculateOutput() override
-    {
-        SimulatedBoxes::CalculateOutput();
-        seen << mask();
-    }
-    QList<BoxMask> seen;
-};
+// The pure rules: what the window has to match.
+using Expected = RecordingBoxes;
 
 // The real window on the installed data with Hills (1,0,0, bonuses 1,3,0)
 // chosen, River ticked and Democracy, Republic selected, so that most boxes

@@ -17,4 +17,16 @@ inline QString describeBoxes(BoxMask m)
     return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
 }
 
+// The pure rules, recording the boxes as every recalculation sees them.
+class RecordingBoxes : public SimulatedBoxes {
+public:
+    using SimulatedBoxes::SimulatedBoxes;
+    void CalculateOutput() override
+    {
+        SimulatedBoxes::CalculateOutput();
+        seen << mask();
+    }
+    QList<BoxMask> seen;
+};
+
 } // namespace vellacort::test
