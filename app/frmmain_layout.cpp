@@ -4,6 +4,7 @@
 #include "app/framecontrol.h"
 #include "app/frmmain.h"
 #include "app/linecontrol.h"
+#include "app/togglebox.h"
 #include "app/twips.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ void frmMain::buildControls()
     };
     const auto check = [&](QWidget *parent, const char *name, const QString &text, QRect at,
                            int topic) {
-        return place(named(new QCheckBox(text, parent), name, topic), at);
+        return place(named(new ToggleBox(text, parent), name, topic), at);
     };
 
     Frame3 = frame("Frame3", QStringLiteral("Terrain"), twipsRect(270, 180, 3615, 1275), 0);

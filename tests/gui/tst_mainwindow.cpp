@@ -32,6 +32,8 @@ private slots:
     void fonts();
     void noCaptionIsClipped();
     void tabOrder();
+    void arrowKeysOnCheckBoxesFollowTabOrder_data();
+    void arrowKeysOnCheckBoxesFollowTabOrder();
     void menus();
     void windowProperties();
     void loadStaysOnTopCentresAndFills();
@@ -217,6 +219,49 @@ void tst_mainwindow::tabOrder()
     // The design's tab indexes are kept on every control, labels included.
     QCOMPARE(w.Label1->property("tabIndex").toInt(), 21);
     QCOMPARE(w.chkRiver->property("tabIndex").toInt(), 27);
+}
+
+void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("forward");
+    for (const char *box : {"chkPolluted", "chkRiver", "chkIMR(0)", "chkIMR(2)", "chkFixed(1)",
+                            "chkFixed(4)"}) {
+        QTest::addRow("%s Right", box) << box << int(Qt::Key_Right) << true;
+        QTest::addRow("%s Down", box) << box << int(Qt::Key_Down) << true;
+        QTest::addRow("%s Left", box) << box << int(Qt::Key_Left) << false;
+        QTest::addRow("%s Up", box) << box << int(Qt::Key_Up) << false;
+    }
+}
+
+// On a check box the arrow keys move the focus as Tab and Shift+Tab do; the
+// boxes never trap them among themselves.
+void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(bool, forward);
+    FakePlatform p;
+    frmMain w(p);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *start = w.findChild<QCheckBox *>(box);
+    QVERIFY(start);
+    const auto landing = [&](auto press) {
+        start->setFocus();
+        QWidget *const before = QApplication::focusWidget();
+        press();
+        return before == start ? QApplication::focusWidget() : nullptr;
+    };
+    QWidget *byTab = landing([&] {
+        QTest::keyClick(start, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    });
+    QWidget *byArrow = landing([&] { QTest::keyClick(start, Qt::Key(key)); });
+    QVERIFY(byTab && byTab != start);
+    QCOMPARE(byArrow->objectName(), byTab->objectName());
+    QVERIFY(!start->isChecked());
 }
 
 void tst_mainwindow::menus()
