@@ -10,7 +10,7 @@
 #include "dialogs/programicon.h"
 #include "report/errorreport.h"
 
-#include <algorithm>
+#include <array>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <string_view>
 
 namespace vellacort {
 namespace {
@@ -30,20 +29,30 @@ const QString kMissingFileAdvice = QStringLiteral("You cannot proceed wihtout th
                                    QStringLiteral("locate it and try again. If you can't find it, ") +
                                    QStringLiteral("try reinstalling from the original archive.");
 
-// Writes the value as QString::number does, ending at `end`; returns where it
-// starts. A figure is compared with its label on every run, and only a
-// changed one needs a string.
-char16_t *writeDecimal(int value, char16_t *end)
+// The texts of one figure value: the label's and the names it is read out
+// by, one per heading.
+struct FigureTexts {
+    QString value;
+    std::array<QString, 3> named;
+};
+
+const std::array<QString, 3> kHeadings = {QStringLiteral("Food "), QStringLiteral("Shields "),
+                                          QStringLiteral("Trade ")};
+
+// Tiles show small figures. Each one's texts are made the first time it is
+// shown and shared from then on, so a run allocates no string.
+constexpr int kSharedFigures = 64;
+
+const FigureTexts &sharedFigureTexts(int value)
 {
-    char16_t *at = end;
-    const bool negative = value < 0;
-    unsigned rest = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        *--at = static_cast<char16_t>(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (negative) *--at = u'-';
-    return at;
+    static std::array<FigureTexts, kSharedFigures> shared;
+    FigureTexts &texts = shared[static_cast<std::size_t>(value)];
+    if (texts.value.isNull()) {
+        texts.value = QString::number(value);
+        for (std::size_t k = 0; k < 3; ++k)
+            texts.named[k] = kHeadings[k] + texts.value;
+    }
+    return texts;
 }
 
 } // namespace
@@ -196,21 +205,22 @@ void frmMain::CalculateOutput()
 
 void frmMain::showFigures(const YieldArray &figures)
 {
-    static constexpr std::u16string_view headings[] = {u"Food ", u"Shields ", u"Trade "};
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         QLabel *figure = lblTerrainFST[k];
-        // "Shields -32768" at most, built from the end: the digits come first,
-        // and are all that a run changing nothing needs.
-        std::array<char16_t, 16> buffer;
-        char16_t *const end = buffer.data() + buffer.size();
-        char16_t *const digits = writeDecimal(figures[k], end);
-        const QStringView shown(digits, end);
-        // Most runs change one figure or none: leave the others alone.
-        if (figure->text() == shown && !figure->accessibleName().isEmpty()) continue;
-        figure->setText(shown.toString());
-        // A screen reader landing on a figure says what it is, not only "4".
-        char16_t *const named = std::copy_backward(headings[k].begin(), headings[k].end(), digits);
-        figure->setAccessibleName(QStringView(named, end).toString());
+        const int value = figures[k];
+        // Most runs change one figure or none: leave the others alone. A
+        // screen reader landing on a figure says what it is, not only "4".
+        if (value >= 0 && value < kSharedFigures) {
+            const FigureTexts &texts = sharedFigureTexts(value);
+            if (figure->text() == texts.value) continue;
+            figure->setText(texts.value);
+            figure->setAccessibleName(texts.named[k]);
+        } else {
+            const QString text = QString::number(value);
+            if (figure->text() == text) continue;
+            figure->setText(text);
+            figure->setAccessibleName(kHeadings[k] + text);
+        }
     }
 }
 

@@ -147,6 +147,8 @@ void frmMain::buildControls()
     const QFont figure = formFont(QStringLiteral("MS Sans Serif"), 9.75, true);
     const std::array<const char *, 3> figureNames = {"lblTerrainFST(0)", "lblTerrainFST(1)",
                                                      "lblTerrainFST(2)"};
+    const std::array<QString, 3> figureHeadings = {Label9->text(), Label10->text(),
+                                                   Label11->text()};
     const std::array<QRect, 3> figurePlaces = {twipsRect(720, 4680, 465, 240),
                                                twipsRect(1710, 4680, 465, 255),
                                                twipsRect(2700, 4680, 465, 270)};
@@ -158,6 +160,8 @@ void frmMain::buildControls()
         blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
         l->setPalette(blue);
         l->setProperty("index", i);
+        // Read out as heading and value from the start, and kept so.
+        l->setAccessibleName(figureHeadings[i] + QStringLiteral(" 0"));
         lblTerrainFST[i] = l;
     }
 

@@ -169,6 +169,8 @@ private slots:
     void beforeAnyTerrain_data();
     void beforeAnyTerrain();
     void governmentByKeyboard();
+    void figuresOfAnySizeAreShownAndNamed_data();
+    void figuresOfAnySizeAreShownAndNamed();
     void overflowIsReportedAndBaseYieldsShown_data();
     void overflowIsReportedAndBaseYieldsShown();
 };
@@ -496,6 +498,41 @@ void tst_tileoutput::governmentByKeyboard()
     QVERIFY(w.optGov[2]->isChecked());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(figures(w), QStringLiteral("0, 0, 2"));
+}
+
+void tst_tileoutput::figuresOfAnySizeAreShownAndNamed_data()
+{
+    QTest::addColumn<QStringList>("terrains"); // picked in turn; the last one is checked
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("small") << QStringList{"Small"} << "0, 1, 9";
+    QTest::newRow("around 64") << QStringList{"Edge"} << "63, 64, 65";
+    QTest::newRow("negative and large") << QStringList{"Far"} << "-1, 32767, -32768";
+    QTest::newRow("back and forth")
+        << QStringList{"Edge", "Far", "Small", "Edge", "Small"} << "0, 1, 9";
+    QTest::newRow("large, then small again") << QStringList{"Far", "Edge"} << "63, 64, 65";
+}
+
+// Whatever its size, a figure shows its value and is read out as its heading
+// followed by that value, also when it goes back to a value shown before.
+void tst_tileoutput::figuresOfAnySizeAreShownAndNamed()
+{
+    QFETCH(QStringList, terrains);
+    QFETCH(QString, expected);
+    FakePlatform p;
+    writeTerrains(p, {terrain("Small", {0, 1, 9, 0, 0, 0}, 1),
+                      terrain("Edge", {63, 64, 65, 0, 0, 0}, 1),
+                      terrain("Far", {-1, 32767, -32768, 0, 0, 0}, 1)});
+    p.writeFile(QStringLiteral("Special.dat"), special("Nothing", 0, 0, 0));
+    frmMain w(p);
+    QVERIFY(openWindow(w));
+    for (const QString &name : terrains)
+        QVERIFY(pickTerrainWithMouse(w, name));
+    QCOMPARE(figures(w), expected);
+    const QStringList headings = {"Food", "Shields", "Trade"};
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(w.lblTerrainFST[k]->accessibleName(),
+                 headings[k] + ' ' + w.lblTerrainFST[k]->text());
+    QVERIFY(p.messages.empty());
 }
 
 void tst_tileoutput::overflowIsReportedAndBaseYieldsShown_data()
