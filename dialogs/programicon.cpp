@@ -1,7 +1,8 @@
 #include "dialogs/programicon.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 
 // The resource lives in a static library: pull it in explicitly, outside any
 // namespace, before its first use.
@@ -14,18 +15,23 @@ namespace vellacort {
 
 QIcon programIcon()
 {
-    // Each image is decoded once, here, so the icon is built once. Never
-    // destroyed: its pixmaps must not outlive the application object.
+    // Built once. Never destroyed: its pixmaps must not outlive the
+    // application object.
     static const QIcon *icon = [] {
         initIconResource();
         auto *built = new QIcon;
         for (const int size : {16, 32, 48, 256}) {
-            // Read as PNG outright: a reader left to find the format (as
-            // QIcon::addFile leaves it) first asks every image plugin,
-            // loading each one, before it falls back to its own PNG reader.
-            QImageReader reader(QStringLiteral(":/icons/vellacort-%1.png").arg(size), "png");
-            reader.setAutoDetectImageFormat(false);
-            built->addPixmap(QPixmap::fromImage(reader.read()));
+            // The pixels are compiled in as the toolkit holds them
+            // (premultiplied ARGB32), so nothing is decoded: the largest image
+            // alone would cost millions of instructions as a PNG.
+            const QResource pixels(QStringLiteral(":/icons/vellacort-%1.argb").arg(size));
+            const qsizetype bytes = qsizetype(size) * size * 4;
+            if (pixels.compressionAlgorithm() != QResource::NoCompression ||
+                pixels.size() != bytes)
+                continue;
+            const QImage image(pixels.data(), size, size, size * 4,
+                               QImage::Format_ARGB32_Premultiplied);
+            built->addPixmap(QPixmap::fromImage(image));
         }
         return built;
     }();

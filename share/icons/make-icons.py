@@ -7,6 +7,9 @@ Writes, beside this script:
   vellacort-32.png       the ico's 32x32 image, pixel for pixel
   vellacort-48.png       the same picture, smoothed
   vellacort-256.png      the same picture, smoothed
+  vellacort-N.argb       each PNG's pixels as the program holds them, so that
+                         it starts without decoding any image: 32-bit words,
+                         little-endian, 0xAARRGGBB with premultiplied colour
   vellacort.svg          the same picture as vector shapes
 
 The picture is defined by the shapes below, in a 32-unit square; the 16-pixel
@@ -218,6 +221,19 @@ def png(rows):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def premultiplied(c, a):
+    """c x a / 255, rounded as the toolkit rounds it."""
+    v = c * a
+    return (v + (v >> 8) + 0x80) >> 8
+
+
+def argb(rows):
+    return b"".join(
+        struct.pack("<I", a << 24 | premultiplied(r, a) << 16 | premultiplied(g, a) << 8
+                    | premultiplied(b, a))
+        for row in rows for r, g, b, a in row)
+
+
 def art_rgba(art):
     return [[(0, 0, 0, 0) if i is None else PALETTE[i] + (255,) for i in row] for row in art]
 
@@ -284,12 +300,14 @@ def main():
     small = {16: pixels_16(), 32: pixel_art(PICTURE, 32)}
     with open(os.path.join(HERE, "vellacort.ico"), "wb") as f:
         f.write(ico([small[32], small[16]]))
-    for size, art in small.items():
-        with open(os.path.join(HERE, "vellacort-%d.png" % size), "wb") as f:
-            f.write(png(art_rgba(art)))
+    images = {size: art_rgba(art) for size, art in small.items()}
     for size, samples in ((48, 6), (256, 3)):
+        images[size] = smooth(PICTURE, size, samples)
+    for size, rows in images.items():
         with open(os.path.join(HERE, "vellacort-%d.png" % size), "wb") as f:
-            f.write(png(smooth(PICTURE, size, samples)))
+            f.write(png(rows))
+        with open(os.path.join(HERE, "vellacort-%d.argb" % size), "wb") as f:
+            f.write(argb(rows))
     with open(os.path.join(HERE, "vellacort.svg"), "w") as f:
         f.write(svg(PICTURE))
 

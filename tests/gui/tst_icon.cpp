@@ -136,9 +136,13 @@ void tst_icon::compiledIntoTheProgram()
 {
     const QIcon icon = programIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
-    for (const int size : {16, 32})
-        QCOMPARE(argb(icon.pixmap(QSize(size, size)).toImage()),
-                 argb(QImage(iconFile(QStringLiteral("vellacort-%1.png").arg(size)))));
+    // Pixel for pixel the shipped PNGs, compared as the toolkit holds them.
+    const auto held = [](const QImage &image) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (const int size : {16, 32, 48, 256})
+        QCOMPARE(held(icon.pixmap(QSize(size, size)).toImage()),
+                 held(QImage(iconFile(QStringLiteral("vellacort-%1.png").arg(size)))));
 }
 
 QTEST_MAIN(tst_icon)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 
@@ -30,11 +32,14 @@ private slots:
     void controls_data();
     void controls();
     void fonts();
+    void familiesResolve_data();
+    void familiesResolve();
     void noCaptionIsClipped();
     void tabOrder();
     void arrowKeysOnCheckBoxesFollowTabOrder_data();
     void arrowKeysOnCheckBoxesFollowTabOrder();
     void menus();
+    void menuBarExtensionIconIsTheToolkits();
     void windowProperties();
     void loadStaysOnTopCentresAndFills();
     void loadWithoutTerrainFileEnds();
@@ -157,6 +162,34 @@ void tst_mainwindow::fonts()
     }
 }
 
+void tst_mainwindow::familiesResolve_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("used");
+    const QString substitute = QStringLiteral("Liberation Sans");
+    QTest::newRow("installed") << "DejaVu Sans" << "DejaVu Sans";
+    QTest::newRow("installed, other case") << "liberation sans" << "liberation sans";
+    QTest::newRow("missing") << "MS Sans Serif" << substitute;
+    QTest::newRow("only the start of an installed name") << "Liberation" << substitute;
+    QTest::newRow("an installed name and more") << "DejaVu Sans Serif Extra" << substitute;
+    // A family installed from several foundries is listed once per foundry.
+    for (const QString &listed : QFontDatabase::families()) {
+        const qsizetype bracket = listed.indexOf(QStringLiteral(" ["));
+        if (bracket <= 0) continue;
+        QTest::newRow("listed by foundry") << listed.left(bracket) << listed.left(bracket);
+        break;
+    }
+}
+
+void tst_mainwindow::familiesResolve()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, used);
+    QCOMPARE(resolvedFamily(requested), used);
+    QCOMPARE(QFontInfo(formFont(requested, 8.25)).family().toLower(),
+             QFontInfo(QFont(used)).family().toLower());
+}
+
 void tst_mainwindow::noCaptionIsClipped()
 {
     FakePlatform p;
@@ -262,6 +295,25 @@ void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder()
     QVERIFY(byTab && byTab != start);
     QCOMPARE(byArrow->objectName(), byTab->objectName());
     QVERIFY(!start->isChecked());
+}
+
+// The menu bar's overflow button keeps the toolkit's own picture, however the
+// style comes by it.
+void tst_mainwindow::menuBarExtensionIconIsTheToolkits()
+{
+    const QIcon icon = qApp->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!icon.isNull());
+    QList<QSize> sizes;
+    for (const int width : {8, 16, 32}) {
+        const QImage image(
+            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                .arg(width));
+        QVERIFY(!image.isNull());
+        sizes << image.size();
+        QCOMPARE(icon.pixmap(image.size()).toImage(),
+                 image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    QCOMPARE(icon.availableSizes(), sizes);
 }
 
 void tst_mainwindow::menus()
