@@ -6,6 +6,7 @@
 #include "app/linecontrol.h"
 #include "app/togglebox.h"
 #include "app/twips.h"
+#include "app/windowmanager.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,6 +37,10 @@ void frmMain::buildControls()
     client->setFixedSize(px(4170), px(5085));
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The size is settled: the window manager works out the frame while the
+    // controls are built. The load handling's first step puts the window on
+    // top, so it is made so.
+    requestOuterFrame(this, true);
 
     const QFont base = defaultFormFont();
     // Set once, before any control exists, and inherited by the controls on

@@ -102,9 +102,10 @@ void setStaysOnTop(QWidget *window, bool onTop)
     if (QWindow *handle = window->windowHandle()) handle->setFlags(flags);
 }
 
-void requestOuterFrame(QWidget *window)
+void requestOuterFrame(QWidget *window, bool staysOnTop)
 {
     if (window->isVisible() || !x11Connection()) return;
+    if (staysOnTop) window->setWindowFlag(Qt::WindowStaysOnTopHint);
     // Sized first: once the native window exists, a hidden window's new size
     // only arrives through the event loop.
     window->adjustSize();
