@@ -20,7 +20,12 @@ QIcon programIcon()
     static const QIcon *icon = [] {
         initIconResource();
         auto *built = new QIcon;
-        for (const int size : {16, 32, 48, 256}) {
+        // The window manager is handed every image with each window and
+        // reads them all before it shows the window: with a 256 px image
+        // the set came to 276 KB and held up each window by about a
+        // millisecond. Docks and launchers take larger images from the
+        // installed icon theme.
+        for (const int size : {16, 32, 48, 128}) {
             // The pixels are compiled in as the toolkit holds them
             // (premultiplied ARGB32), so nothing is decoded: the largest image
             // alone would cost millions of instructions as a PNG.

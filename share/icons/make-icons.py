@@ -6,10 +6,12 @@ Writes, beside this script:
   vellacort-16.png       the ico's 16x16 image, pixel for pixel
   vellacort-32.png       the ico's 32x32 image, pixel for pixel
   vellacort-48.png       the same picture, smoothed
+  vellacort-128.png      the same picture, smoothed
   vellacort-256.png      the same picture, smoothed
-  vellacort-N.argb       each PNG's pixels as the program holds them, so that
-                         it starts without decoding any image: 32-bit words,
-                         little-endian, 0xAARRGGBB with premultiplied colour
+  vellacort-N.argb       the pixels of the images the window icon is made of
+                         (16, 32, 48 and 128), as the program holds them, so
+                         that it starts without decoding any image: 32-bit
+                         words, little-endian, 0xAARRGGBB, premultiplied
   vellacort.svg          the same picture as vector shapes
 
 The picture is defined by the shapes below, in a 32-unit square; the 16-pixel
@@ -34,6 +36,7 @@ PALETTE = [
     (0x55, 0x55, 0xFF), (0xFF, 0x55, 0xFF), (0x55, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
 ]
 BLACK, BROWN, DARK_GREY = 0, 3, 8
+WINDOW_ICON_SIZES = (16, 32, 48, 128)
 GREEN, BRIGHT_BLUE, YELLOW, BRIGHT_RED, BRIGHT_CYAN = 2, 12, 11, 9, 14
 
 
@@ -301,13 +304,14 @@ def main():
     with open(os.path.join(HERE, "vellacort.ico"), "wb") as f:
         f.write(ico([small[32], small[16]]))
     images = {size: art_rgba(art) for size, art in small.items()}
-    for size, samples in ((48, 6), (256, 3)):
+    for size, samples in ((48, 6), (128, 4), (256, 3)):
         images[size] = smooth(PICTURE, size, samples)
     for size, rows in images.items():
         with open(os.path.join(HERE, "vellacort-%d.png" % size), "wb") as f:
             f.write(png(rows))
-        with open(os.path.join(HERE, "vellacort-%d.argb" % size), "wb") as f:
-            f.write(argb(rows))
+        if size in WINDOW_ICON_SIZES:
+            with open(os.path.join(HERE, "vellacort-%d.argb" % size), "wb") as f:
+                f.write(argb(rows))
     with open(os.path.join(HERE, "vellacort.svg"), "w") as f:
         f.write(svg(PICTURE))
 

@@ -102,6 +102,7 @@ void tst_icon::largerRenderingsAndSvgShowTheSamePicture_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("size");
     QTest::newRow("48 px") << "vellacort-48.png" << 48;
+    QTest::newRow("128 px") << "vellacort-128.png" << 128;
     QTest::newRow("256 px") << "vellacort-256.png" << 256;
     QTest::newRow("svg") << "vellacort.svg" << 256;
 }
@@ -135,12 +136,12 @@ void tst_icon::largerRenderingsAndSvgShowTheSamePicture()
 void tst_icon::compiledIntoTheProgram()
 {
     const QIcon icon = programIcon();
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}));
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {128, 128}}));
     // Pixel for pixel the shipped PNGs, compared as the toolkit holds them.
     const auto held = [](const QImage &image) {
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
-    for (const int size : {16, 32, 48, 256})
+    for (const int size : {16, 32, 48, 128})
         QCOMPARE(held(icon.pixmap(QSize(size, size)).toImage()),
                  held(QImage(iconFile(QStringLiteral("vellacort-%1.png").arg(size)))));
 }

@@ -182,7 +182,7 @@ class InstallTreeTest(StagedInstall):
         icons = self.path("share/icons/hicolor")
         svg = ET.parse(os.path.join(icons, "scalable/apps", APP_ID + ".svg")).getroot()
         self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
-        for size in (16, 32, 48, 256):
+        for size in (16, 32, 48, 128, 256):
             self.assertEqual(png_size(os.path.join(icons, "%dx%d/apps" % (size, size),
                                                    APP_ID + ".png")), (size, size))
         self.assertTrue(os.path.exists(self.path("share/doc/vellacort/copyright")))
