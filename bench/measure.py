@@ -7,8 +7,11 @@ rounds (A B, B A, ...) after warm-up rounds, quoted as the median of the
 per-round ratios with its interquartile range.
 
 - Start-up: the program and the bare Qt window (bench_baseline), each under
-  exitafterpaint and this script's own Xvfb and openbox. Wall times come from
-  the hook's timestamps against the moment of spawning, peak RSS from wait4.
+  exitafterpaint and this script's own Xvfb and openbox; for context, the same
+  bare window shown by a running program on a first window's OK
+  (bench_second_window), the toolkit's floor for the main window's turn.
+  Wall times come from the hook's timestamps against the moment of spawning,
+  peak RSS from wait4.
 - Instructions: the same two under callgrind, whole process, split where the
   hook dumps (first window painted, main window painted).
 - Idle: the program left waiting for input, its CPU time and context
@@ -202,7 +205,7 @@ def startup(args, session, programs):
     rounds = []
     total = args.warmup + args.rounds
     for r in range(total):
-        order = [("baseline", baseline), ("program", program)]
+        order = [("baseline", baseline), ("program", program), ("second", args.second)]
         if r % 2:
             order.reverse()
         got = {name: run_once(cmd, session, args.stage, args.hook) for name, cmd in order}
@@ -221,6 +224,12 @@ def startup(args, session, programs):
     if about:
         row("About OK -> main window painted (wall)",
             [x["program"]["ok_to_main_ns"] / x["baseline"]["painted_ns"] for x in rounds], 0.25)
+        # The toolkit's own floor for that: the bare window itself, shown by a
+        # running program from a first window's OK.
+        row("  floor: bare window shown on OK (wall, context)",
+            [x["second"]["ok_to_main_ns"] / x["baseline"]["painted_ns"] for x in rounds])
+        row("  main window / that floor (wall, context)",
+            [x["program"]["ok_to_main_ns"] / x["second"]["ok_to_main_ns"] for x in rounds])
     else:
         print("  %-50s   n/a   (the program opens straight into its main window)"
               % "About OK -> main window painted (wall)")
@@ -406,7 +415,7 @@ def google_benchmarks(args):
 
 def smoke(args, session, programs):
     ran = 0
-    for cmd in programs:
+    for cmd in list(programs) + [args.second]:
         got = run_once(cmd, session, args.stage, args.hook)
         then = ", then frmMain," if "ok_to_main_ns" in got else ""
         print("smoke: %s painted %s%s and ended" % (os.path.basename(cmd[0]), got["first"], then))
@@ -439,6 +448,7 @@ def main():
     args.hook = os.path.join(args.build, "bench", "libexitafterpaint.so")
     programs = ([os.path.join(args.build, "bench", "bench_baseline")],
                 [os.path.join(args.build, "Vellacort")])
+    args.second = [os.path.join(args.build, "bench", "bench_second_window")]
 
     workdir = tempfile.mkdtemp(prefix="vellacort-bench-")
     session = None

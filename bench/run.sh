@@ -17,8 +17,8 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DVELLACORT_BUILD_TESTS=OFF -DVELLACORT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Vellacort bench_baseline exitafterpaint bench_calculation \
-    bench_window >/dev/null
+cmake --build "$build" --target Vellacort bench_baseline bench_second_window exitafterpaint \
+    bench_calculation bench_window >/dev/null
 
 # The program reads its data from its working directory, as when it is run
 # from its install folder.
