@@ -27,12 +27,11 @@ QIcon programIcon()
         // installed icon theme.
         for (const int size : {16, 32, 48, 128}) {
             // The pixels are compiled in as the toolkit holds them
-            // (premultiplied ARGB32), so nothing is decoded: the largest image
-            // alone would cost millions of instructions as a PNG.
+            // (premultiplied ARGB32), so start-up decodes nothing: as PNGs
+            // the images took a noticeable share of it.
             const QResource pixels(QStringLiteral(":/icons/vellacort-%1.argb").arg(size));
             const qsizetype bytes = qsizetype(size) * size * 4;
-            if (pixels.compressionAlgorithm() != QResource::NoCompression ||
-                pixels.size() != bytes)
+            if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != bytes)
                 continue;
             const QImage image(pixels.data(), size, size, size * 4,
                                QImage::Format_ARGB32_Premultiplied);
