@@ -181,7 +181,6 @@ void frmMain::buildControls()
 
     for (QWidget *w : client->findChildren<QWidget *>())
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) fitCaption(w);
-    showFigures(m_tile.TerrainFST);
 }
 
 void frmMain::buildMenus()
