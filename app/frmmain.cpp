@@ -1,14 +1,17 @@
 #include "app/frmmain.h"
 
-#include "app/platform.h"
 #include "app/sortedentries.h"
-#include "app/twips.h"
-#include "data/filesystem.h"
-#include "data/runtimeerror.h"
+#include "app/startup.h"
 #include "dialogs/contexthelp.h"
+#include "dialogs/frmabout.h"
 #include "dialogs/helpmenu.h"
-#include "dialogs/programicon.h"
+#include "platform/centerform.h"
+#include "platform/platform.h"
 #include "report/errorreport.h"
+#include "services/filesystem.h"
+#include "services/runtimeerror.h"
+#include "widgets/programicon.h"
+#include "widgets/twips.h"
 
 #include <array>
 #include <QApplication>
@@ -290,37 +293,25 @@ void frmMain::mnuStay_Click()
                             0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void frmMain::mnuContents_Click() { startContextHelp(*this); }
+void frmMain::mnuContents_Click()
+{
+    // The window's ContextHelp, installed when it was shown, answers the click.
+    startContextHelpFor(this);
+}
 
 void frmMain::mnuGetHelp_Click() { showUsingOnlineHelp(m_platform); }
 
 void frmMain::mnuFeedback_Click() { showFeedbackAndSupport(m_platform); }
 
-void frmMain::mnuAbout_Click() { openAboutFromMenu(m_platform, *this); }
-
-void CenterForm(Platform &platform, QWidget *form)
+void frmMain::mnuAbout_Click()
 {
-    // The screen is read before the form; single precision and no rounding,
-    // so an odd difference leaves half a twip and a large form goes negative.
-    const QSizeF screen = platform.screenSizeTwips(form);
-    const QSizeF outer = platform.outerSizeTwips(form);
-    const float left = (static_cast<float>(screen.width()) - static_cast<float>(outer.width())) / 2;
-    const float top = (static_cast<float>(screen.height()) - static_cast<float>(outer.height())) / 2;
-    platform.moveOuterTwips(form, left, top);
-}
-
-bool IsFormLoaded(const QString &name)
-{
-    bool loaded = false;
-    const QWidgetList forms = QApplication::topLevelWidgets();
-    const qsizetype count = forms.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (forms.at(i)->objectName() == name) {
-            loaded = true;
-            break;
-        }
-    }
-    return loaded;
+    // While the box is open other windows may cover the main window; its OK
+    // puts the main window back on top.
+    if (mnuStay->isChecked())
+        m_platform.setWindowPos(this, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frmAbout box(m_platform, mainWindowLink(m_platform), this);
+    box.Form_Load();
+    box.exec();
 }
 
 } // namespace vellacort

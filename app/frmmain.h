@@ -102,10 +102,4 @@ private:
     std::unique_ptr<Boxes> m_boxes;
 };
 
-// Centres a form on the screen by its outer frame, in twips, unrounded.
-void CenterForm(Platform &platform, QWidget *form);
-
-// True when a loaded (created and not yet destroyed) form bears that name.
-bool IsFormLoaded(const QString &name);
-
 } // namespace vellacort

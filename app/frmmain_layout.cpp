@@ -1,12 +1,12 @@
 // The main window's controls and menus, placed as designed in twips.
-#include "app/appearance.h"
-#include "app/captionfit.h"
-#include "app/framecontrol.h"
 #include "app/frmmain.h"
-#include "app/linecontrol.h"
-#include "app/togglebox.h"
-#include "app/twips.h"
-#include "app/windowmanager.h"
+#include "platform/windowmanager.h"
+#include "widgets/appearance.h"
+#include "widgets/captionfit.h"
+#include "widgets/framecontrol.h"
+#include "widgets/linecontrol.h"
+#include "widgets/togglebox.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCheckBox>

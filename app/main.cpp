@@ -1,6 +1,6 @@
-#include "app/appearance.h"
-#include "app/qtplatform.h"
 #include "app/startup.h"
+#include "platform/qtplatform.h"
+#include "widgets/appearance.h"
 
 #include <QApplication>
 

@@ -2,11 +2,43 @@
 
 #include "app/frmmain.h"
 #include "dialogs/frmabout.h"
-#include "dialogs/programicon.h"
+#include "widgets/forms.h"
+#include "widgets/programicon.h"
 
 #include <QApplication>
 
 namespace vellacort {
+namespace {
+
+class ProgramMainWindow : public MainWindowLink {
+public:
+    explicit ProgramMainWindow(Platform &platform) : m_platform(platform) {}
+    bool isLoaded() const override { return IsFormLoaded(QStringLiteral("frmMain")); }
+    bool show() override { return showMainWindow(m_platform) != nullptr; }
+    QWidget *window() const override { return loaded(); }
+    bool alwaysOnTop() const override
+    {
+        const frmMain *form = loaded();
+        return form && form->mnuStay->isChecked();
+    }
+
+private:
+    static frmMain *loaded()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<frmMain *>(w)) return form;
+        return nullptr;
+    }
+
+    Platform &m_platform;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindowLink> mainWindowLink(Platform &platform)
+{
+    return std::make_unique<ProgramMainWindow>(platform);
+}
 
 QWidget *showMainWindow(Platform &platform)
 {
@@ -26,7 +58,7 @@ void showStartupWindow(Platform &platform)
     // program's icon.
     QApplication::setWindowIcon(programIcon());
     // The About box comes first and alone; its OK leads on to the main window.
-    auto *about = new frmAbout(platform);
+    auto *about = new frmAbout(platform, mainWindowLink(platform));
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->Form_Load();
     about->show();

@@ -2,10 +2,10 @@
 // offscreen platform, against three QLabel::setText calls alone; and Check
 // All from the opening state.
 
-#include "app/appearance.h"
 #include "app/frmmain.h"
-#include "app/qtplatform.h"
+#include "platform/qtplatform.h"
 #include "rounds.h"
+#include "widgets/appearance.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,17 +1,17 @@
 #include "data/loaders.h"
 
-#include "app/platform.h"
-#include "data/filesystem.h"
-#include "data/openfile.h"
-#include "data/runtimeerror.h"
 #include "report/errorreport.h"
+#include "services/filesystem.h"
+#include "services/openfile.h"
+#include "services/runtimeerror.h"
+#include "services/services.h"
 
 namespace vellacort {
 namespace {
 
-void report(Platform &platform, const RuntimeError &e, const QString &procedure)
+void report(Services &services, const RuntimeError &e, const QString &procedure)
 {
-    ReportError(platform, e.number(), e.description(), procedure, 0);
+    ReportError(services, e.number(), e.description(), procedure, 0);
 }
 
 } // namespace
@@ -24,28 +24,28 @@ QByteArray readRecord(FileSystem &files, int file, qint64 recordNo, int recordLe
     return bytes;
 }
 
-void FillTerrainCombo(Platform &platform, TileData &data, EntryList &cboTerrain)
+void FillTerrainCombo(Services &services, TileData &data, EntryList &cboTerrain)
 {
     try {
-        OpenFile file(platform.files(), kTerrainFile);
+        OpenFile file(services.files(), kTerrainFile);
         for (data.RecordNo = 1; data.RecordNo <= kTerrainListLength; ++data.RecordNo) {
             data.TerrainRec = decodeTerrainRecord(
-                readRecord(platform.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
+                readRecord(services.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
             cboTerrain.addEntry(data.TerrainRec.Name, data.RecordNo);
         }
         file.close();
     } catch (const RuntimeError &e) {
-        report(platform, e, QStringLiteral("FillTerrainCombo"));
+        report(services, e, QStringLiteral("FillTerrainCombo"));
     }
 }
 
-bool GetTerrainRecord(Platform &platform, TileData &data, std::optional<int> selectedRecordNo)
+bool GetTerrainRecord(Services &services, TileData &data, std::optional<int> selectedRecordNo)
 {
     try {
-        OpenFile file(platform.files(), kTerrainFile);
+        OpenFile file(services.files(), kTerrainFile);
         data.RecordNo = selectedRecordNo.value_or(0);
         const TerrainRecord record = decodeTerrainRecord(
-            readRecord(platform.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
+            readRecord(services.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
         data.TerrainRec = record;
         data.TerrainFST = {record.Food, record.Shields, record.Trade};
         data.BonusFST = {record.IrrigationBonus, record.MiningBonus, record.RoadBonus};
@@ -53,22 +53,22 @@ bool GetTerrainRecord(Platform &platform, TileData &data, std::optional<int> sel
         return true;
     } catch (const RuntimeError &e) {
         if (e.number() == ErrBadRecordNumber)
-            platform.messageBox(QStringLiteral("Please select a Terrain"),
+            services.messageBox(QStringLiteral("Please select a Terrain"),
                                 QStringLiteral("Vellacort T.Y.C."), MessageIcon::None);
         else
-            report(platform, e, QStringLiteral("GetTerrainRecord"));
+            report(services, e, QStringLiteral("GetTerrainRecord"));
         return false;
     }
 }
 
-void FillSpecialsList(Platform &platform, TileData &data, EntryList &lstSpecials)
+void FillSpecialsList(Services &services, TileData &data, EntryList &lstSpecials)
 {
     try {
         lstSpecials.clear();
-        OpenFile file(platform.files(), kSpecialFile);
+        OpenFile file(services.files(), kSpecialFile);
         const auto readInto = [&](std::int16_t recordNo, int column) {
             data.SpecialRec = decodeSpecialRecord(
-                readRecord(platform.files(), file.number(), recordNo, SpecialRecord::kLength));
+                readRecord(services.files(), file.number(), recordNo, SpecialRecord::kLength));
             lstSpecials.addEntry(data.SpecialRec.Name, column);
             data.SpecialFST[column] = {data.SpecialRec.Food, data.SpecialRec.Shields,
                                        data.SpecialRec.Trade};
@@ -77,7 +77,7 @@ void FillSpecialsList(Platform &platform, TileData &data, EntryList &lstSpecials
         if (data.TerrainRec.SecondSpecial != 0) readInto(data.TerrainRec.SecondSpecial, 1);
         file.close();
     } catch (const RuntimeError &e) {
-        report(platform, e, QStringLiteral("FillSpecialsList"));
+        report(services, e, QStringLiteral("FillSpecialsList"));
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace vellacort {
 
-class Platform;
+class Services;
 class FileSystem;
 
 // A sorted list control whose entries each carry a number beside their text
@@ -29,14 +29,14 @@ constexpr int kTerrainListLength = 11;
 QByteArray readRecord(FileSystem &files, int file, qint64 recordNo, int recordLength);
 
 // Lists the names of terrain records 1 to 11, each carrying its record number.
-void FillTerrainCombo(Platform &platform, TileData &data, EntryList &cboTerrain);
+void FillTerrainCombo(Services &services, TileData &data, EntryList &cboTerrain);
 
 // Reads the terrain whose record number the selected entry carries (none
 // selected: nullopt) into TerrainRec, TerrainFST and BonusFST.
-bool GetTerrainRecord(Platform &platform, TileData &data, std::optional<int> selectedRecordNo);
+bool GetTerrainRecord(Services &services, TileData &data, std::optional<int> selectedRecordNo);
 
 // Lists the chosen terrain's one or two specials, each carrying its column of
 // SpecialFST, and stores their yields there.
-void FillSpecialsList(Platform &platform, TileData &data, EntryList &lstSpecials);
+void FillSpecialsList(Services &services, TileData &data, EntryList &lstSpecials);
 
 } // namespace vellacort

@@ -1,7 +1,7 @@
 #include "data/records.h"
 
-#include "data/cp1252.h"
-#include "data/runtimeerror.h"
+#include "services/cp1252.h"
+#include "services/runtimeerror.h"
 
 #include <QtEndian>
 

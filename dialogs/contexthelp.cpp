@@ -1,7 +1,7 @@
 #include "dialogs/contexthelp.h"
 
-#include "app/platform.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -100,12 +100,6 @@ bool startContextHelpFor(QWidget *window)
     else
         QWhatsThis::enterWhatsThisMode();
     return help != nullptr;
-}
-
-QString helpPopupText(const HelpTopic &topic)
-{
-    return QStringLiteral("<p><b>") + topic.title.toHtmlEscaped() + QStringLiteral("</b></p>") +
-           Qt::convertFromPlainText(topic.text, Qt::WhiteSpaceNormal);
 }
 
 } // namespace vellacort

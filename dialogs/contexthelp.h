@@ -9,7 +9,6 @@ class QWidget;
 namespace vellacort {
 
 class Platform;
-struct HelpTopic;
 
 // Answers the toolkit's context-help mode for one window: the click that
 // ends the mode shows the help topic of the control under the pointer (the
@@ -47,9 +46,5 @@ void installContextHelp(Platform &platform, QWidget *window);
 
 // Enters the mode for `window`; false when it has no context help installed.
 bool startContextHelpFor(QWidget *window);
-
-// The popup's rich text for a topic, with every character of the help file
-// escaped: file text is never taken as markup.
-QString helpPopupText(const HelpTopic &topic);
 
 } // namespace vellacort

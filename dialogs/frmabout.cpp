@@ -1,20 +1,19 @@
 #include "dialogs/frmabout.h"
 
-#include "app/appearance.h"
-#include "app/captionfit.h"
-#include "app/frmmain.h"
-#include "app/linecontrol.h"
-#include "app/platform.h"
-#include "app/startup.h"
-#include "app/twips.h"
-#include "app/windowmanager.h"
-#include "data/cp1252.h"
-#include "data/filesystem.h"
-#include "data/openfile.h"
-#include "data/runtimeerror.h"
-#include "dialogs/programicon.h"
-#include "dialogs/taskbar.h"
+#include "platform/centerform.h"
+#include "platform/platform.h"
+#include "platform/taskbar.h"
+#include "platform/windowmanager.h"
 #include "report/errorreport.h"
+#include "services/cp1252.h"
+#include "services/filesystem.h"
+#include "services/openfile.h"
+#include "services/runtimeerror.h"
+#include "widgets/appearance.h"
+#include "widgets/captionfit.h"
+#include "widgets/linecontrol.h"
+#include "widgets/programicon.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,13 +37,6 @@ template <typename W> W *named(W *widget, const char *name)
     return widget;
 }
 
-frmMain *loadedMainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<frmMain *>(w)) return form;
-    return nullptr;
-}
-
 // The box shows at most this much of the licence: many times any licence in
 // common use, while the box still opens at once and stays small whatever lies
 // under the name (a text box takes seconds per megabyte to lay out a long
@@ -63,7 +55,8 @@ QString licenceText(QByteArrayView bytes)
     return text;
 }
 
-frmAbout::frmAbout(Platform &platform, QWidget *parent) : QDialog(parent), m_platform(platform)
+frmAbout::frmAbout(Platform &platform, std::unique_ptr<MainWindowLink> mainWindow, QWidget *parent)
+    : QDialog(parent), m_platform(platform), m_mainWindow(std::move(mainWindow))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vellacort T.Y.C."));
@@ -173,12 +166,13 @@ void frmAbout::Form_Load()
 
 void frmAbout::cmdOK_Click()
 {
-    if (!IsFormLoaded(QStringLiteral("frmMain"))) {
+    if (!m_mainWindow->isLoaded()) {
         // Its load handling runs nested here; when it ended the program, the
         // box stays as it is.
-        if (!showMainWindow(m_platform)) return;
-    } else if (frmMain *form = loadedMainWindow(); form && form->mnuStay->isChecked()) {
-        m_platform.setWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        if (!m_mainWindow->show()) return;
+    } else if (m_mainWindow->alwaysOnTop()) {
+        m_platform.setWindowPos(m_mainWindow->window(), HWND_TOPMOST, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE);
     }
     // Ends a modal showing, and deletes a start-up box (WA_DeleteOnClose).
     done(QDialog::Accepted);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "dialogs/mainwindowlink.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -19,7 +23,8 @@ inline const QString kLicenceFile = QStringLiteral("license.txt");
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(Platform &platform, QWidget *parent = nullptr);
+    frmAbout(Platform &platform, std::unique_ptr<MainWindowLink> mainWindow,
+             QWidget *parent = nullptr);
     ~frmAbout() override;
 
     // Load handling, run before each showing: centre the box on the screen and
@@ -47,6 +52,7 @@ private:
     void cmdOK_Click();
 
     Platform &m_platform;
+    std::unique_ptr<MainWindowLink> m_mainWindow;
 };
 
 // The licence as the text box shows it: Windows-1252 bytes, any line ends.

@@ -1,20 +1,10 @@
 #include "dialogs/helpmenu.h"
 
-#include "app/frmmain.h"
-#include "app/platform.h"
-#include "dialogs/contexthelp.h"
-#include "dialogs/frmabout.h"
+#include "platform/platform.h"
 #include "report/errorreport.h"
 
-#include <QAction>
 
 namespace vellacort {
-
-void startContextHelp(frmMain &form)
-{
-    // The window's ContextHelp, installed when it was shown, answers the click.
-    startContextHelpFor(&form);
-}
 
 void showUsingOnlineHelp(Platform &platform)
 {
@@ -47,17 +37,6 @@ void showFeedbackAndSupport(Platform &platform)
     Prompt += QStringLiteral("what you were doing when the error occurred.") + NL + NL;
     Prompt += QStringLiteral("Thanks.");
     platform.messageBox(Prompt, QStringLiteral("Feedback and Support"), MessageIcon::None);
-}
-
-void openAboutFromMenu(Platform &platform, frmMain &form)
-{
-    // While the box is open other windows may cover the main window; its OK
-    // puts the main window back on top.
-    if (form.mnuStay->isChecked())
-        platform.setWindowPos(&form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    frmAbout box(platform, &form);
-    box.Form_Load();
-    box.exec();
 }
 
 } // namespace vellacort

@@ -7,12 +7,12 @@
 // every file is closed again.
 
 #include "data/loaders.h"
-#include "data/runtimeerror.h"
 #include "fuzz/cp1252table.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/fuzzplatform.h"
 #include "fuzz/memoryfilesystem.h"
 #include "report/errorreport.h"
+#include "services/runtimeerror.h"
 #include "tests/support/recordinglist.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ struct Report {
 // The reports one loader made: each a beep, then the critical box naming the
 // loader, and each one entry of seven lines in the log (unless a fault kept
 // the log from being written).
-std::vector<Report> reportsOf(const FuzzPlatform &platform, const MemoryFileSystem &files,
+std::vector<Report> reportsOf(const FuzzServices &platform, const MemoryFileSystem &files,
                               qsizetype logBefore, const QString &procedure, bool faulty)
 {
     std::vector<Report> reports;
@@ -150,7 +150,7 @@ struct Case {
 
 void run(const Case &c, MemoryFileSystem &files)
 {
-    FuzzPlatform platform(files);
+    FuzzServices platform(files);
     TileData data;
     const qsizetype terrainRecords = c.terrain ? c.terrain->size() / TerrainRecord::kLength : 0;
 

@@ -4,10 +4,10 @@
 // decoded must give the same bytes back: the fixtures and the shipped data are
 // written through the encoder.
 
-#include "data/cp1252.h"
 #include "data/records.h"
 #include "fuzz/cp1252table.h"
 #include "fuzz/fuzzinput.h"
+#include "services/cp1252.h"
 
 #include <cstdio>
 #include <cstdlib>

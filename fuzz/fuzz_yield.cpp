@@ -5,10 +5,10 @@
 // must agree with the reference, or both must find the same overflow (error
 // 6); nothing else may come out of it.
 
-#include "data/cp1252.h"
-#include "data/runtimeerror.h"
 #include "fuzz/fuzzinput.h"
 #include "model/yield.h"
+#include "services/cp1252.h"
+#include "services/runtimeerror.h"
 
 #include <array>
 #include <cstdio>

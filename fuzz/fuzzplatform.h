@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/platform.h"
+#include "services/services.h"
 
 #include <QString>
 #include <vector>
 
 namespace vellacort::fuzz {
 
-// A platform double for the fuzzers: every message box returns at once, and
+// A services double for the fuzzers: every message box returns at once, and
 // what was shown is kept so the targets can judge it. No windows exist.
-class FuzzPlatform : public Platform {
+class FuzzServices : public Services {
 public:
     struct Message {
         QString prompt, title;
@@ -17,7 +17,7 @@ public:
         int beepsBefore;
     };
 
-    explicit FuzzPlatform(FileSystem &files) : m_files(files) {}
+    explicit FuzzServices(FileSystem &files) : m_files(files) {}
 
     FileSystem &files() override { return m_files; }
     void messageBox(const QString &prompt, const QString &title, MessageIcon icon) override
@@ -27,11 +27,6 @@ public:
     void beep() override { ++beeps; }
     void endProgram(int exitStatus) override { endedWith.push_back(exitStatus); }
     QDateTime now() override { return clock; }
-    void setWindowPos(QWidget *, int, int, int, int, int, int) override {}
-    QSizeF screenSizeTwips(QWidget *) override { return {}; }
-    QSizeF outerSizeTwips(QWidget *) override { return {}; }
-    void moveOuterTwips(QWidget *, double, double) override {}
-    void showHelpTopic(int, const QPoint &, QWidget *) override {}
 
     void forget()
     {

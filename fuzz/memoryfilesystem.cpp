@@ -1,6 +1,6 @@
 #include "fuzz/memoryfilesystem.h"
 
-#include "data/runtimeerror.h"
+#include "services/runtimeerror.h"
 
 namespace vellacort::fuzz {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/filesystem.h"
+#include "services/filesystem.h"
 
 #include <map>
 #include <optional>

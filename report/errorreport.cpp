@@ -1,9 +1,9 @@
 #include "report/errorreport.h"
 
-#include "app/platform.h"
-#include "data/cp1252.h"
-#include "data/filesystem.h"
-#include "data/openfile.h"
+#include "services/cp1252.h"
+#include "services/filesystem.h"
+#include "services/openfile.h"
+#include "services/services.h"
 
 namespace vellacort {
 
@@ -63,27 +63,27 @@ QByteArray errorLogEntry(std::int16_t errorNumber, const QString &errorText,
     return encodeCp1252(text);
 }
 
-void ReportError(Platform &platform, std::int16_t errorNumber, const QString &errorText,
+void ReportError(Services &services, std::int16_t errorNumber, const QString &errorText,
                  const QString &procedureName, std::int16_t fatal)
 {
-    attempt([&] { platform.beep(); });
+    attempt([&] { services.beep(); });
     attempt([&] { Prompt = errorReportText(errorNumber, errorText, procedureName); });
     attempt([&] {
-        platform.messageBox(Prompt, QStringLiteral("Unanticipated Error!"), MessageIcon::Critical);
+        services.messageBox(Prompt, QStringLiteral("Unanticipated Error!"), MessageIcon::Critical);
     });
     // The whole entry goes out in one append, with the clock read as it is
     // written, so that two programs sharing the log never interleave lines.
     attempt([&] {
-        appendToLog(platform.files(), errorLogEntry(errorNumber, errorText, procedureName, fatal,
-                                                    platform.now()));
+        appendToLog(services.files(), errorLogEntry(errorNumber, errorText, procedureName, fatal,
+                                                    services.now()));
     });
     if (fatal == 0) return;
-    attempt([&] { platform.beep(); });
+    attempt([&] { services.beep(); });
     attempt([&] {
-        platform.messageBox(QStringLiteral("Shutting down due to unrecoverable error."),
+        services.messageBox(QStringLiteral("Shutting down due to unrecoverable error."),
                             QStringLiteral("Fatal Error"), MessageIcon::Critical);
     });
-    platform.endProgram(ExitFatalError);
+    services.endProgram(ExitFatalError);
 }
 
 } // namespace vellacort

@@ -8,7 +8,7 @@
 
 namespace vellacort {
 
-class Platform;
+class Services;
 
 // The program's line break: LF then CR. Lines of a message are separated by one
 // NL, paragraphs by two.
@@ -35,7 +35,7 @@ QString printedNumber(std::int16_t value);
 // Beeps, shows the error, appends an entry to Error.Log and, when `fatal` is
 // nonzero, ends the program. Each step is attempted on its own and a failing
 // step is skipped without a word: this never fails.
-void ReportError(Platform &platform, std::int16_t errorNumber, const QString &errorText,
+void ReportError(Services &services, std::int16_t errorNumber, const QString &errorText,
                  const QString &procedureName, std::int16_t fatal);
 
 } // namespace vellacort

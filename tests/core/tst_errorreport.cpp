@@ -1,5 +1,5 @@
-#include "data/cp1252.h"
 #include "report/errorreport.h"
+#include "services/cp1252.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
 

@@ -1,5 +1,5 @@
-#include "data/filesystem.h"
-#include "data/runtimeerror.h"
+#include "services/filesystem.h"
+#include "services/runtimeerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "data/loaders.h"
-#include "data/runtimeerror.h"
 #include "report/errorreport.h"
+#include "services/runtimeerror.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
 #include "tests/support/fixtures.h"

@@ -1,6 +1,6 @@
-#include "data/cp1252.h"
 #include "data/records.h"
-#include "data/runtimeerror.h"
+#include "services/cp1252.h"
+#include "services/runtimeerror.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "data/cp1252.h"
 #include "data/records.h"
+#include "services/cp1252.h"
 #include "tests/support/fakeplatform.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "data/runtimeerror.h"
 #include "model/yield.h"
+#include "services/runtimeerror.h"
 
 #include <QTest>
 

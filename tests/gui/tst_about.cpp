@@ -1,15 +1,17 @@
-#include "app/appearance.h"
-#include "app/captionfit.h"
 #include "app/frmmain.h"
-#include "app/linecontrol.h"
 #include "app/startup.h"
-#include "data/runtimeerror.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/helpmenu.h"
-#include "dialogs/programicon.h"
+#include "platform/centerform.h"
+#include "services/runtimeerror.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
 #include "tests/support/windowcleanup.h"
+#include "widgets/appearance.h"
+#include "widgets/captionfit.h"
+#include "widgets/forms.h"
+#include "widgets/linecontrol.h"
+#include "widgets/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +162,7 @@ void tst_about::controls()
     QFETCH(QRect, twips);
     QFETCH(QString, text);
     FakePlatform platform;
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     QWidget *w = box.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
     QVERIFY(w->inherits(kind.toLatin1()));
@@ -185,7 +187,7 @@ void tst_about::controls()
 void tst_about::fontsAndLines()
 {
     FakePlatform platform;
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     // Arial 9 pt bold is 12 px; everything else the dialog font, 11 px.
     QCOMPARE(QFontInfo(box.Label2->font()).family(), resolvedFamily(QStringLiteral("Arial")));
     QCOMPARE(box.Label2->font().pixelSize(), 12);
@@ -230,7 +232,7 @@ void tst_about::fontsAndLines()
 void tst_about::noCaptionIsClipped()
 {
     FakePlatform platform;
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     for (QLabel *label : {box.Label1, box.Label2, box.Label3, box.Label4, box.Label5}) {
@@ -261,7 +263,7 @@ void tst_about::noCaptionIsClipped()
 void tst_about::windowProperties()
 {
     FakePlatform platform;
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     QCOMPARE(box.objectName(), QStringLiteral("frmAbout"));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Vellacort T.Y.C."));
     const Qt::WindowFlags flags = box.windowFlags();
@@ -281,7 +283,7 @@ void tst_about::windowProperties()
 void tst_about::tabOrderAndFocus()
 {
     FakePlatform platform;
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     const QList<QWidget *> design = {box.cmdOK,  box.Label1, box.Label2, box.Label3,
                                      box.Label5, box.Label4, box.Text1};
     for (int i = 0; i < design.size(); ++i)
@@ -450,7 +452,7 @@ void tst_about::licenceShownWholeAsPlainText()
     FakePlatform platform;
     // The name is matched without regard to case.
     platform.writeFile(QStringLiteral("LICENSE.TXT"), bytes);
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     box.Form_Load();
     QCOMPARE(box.Text1->toPlainText(), shown);
     QCOMPARE(platform.beeps, 0);
@@ -538,7 +540,7 @@ void tst_about::licenceThatIsAFolderIsReported()
     // A licence that is there but cannot be read as a file, as on any disk.
     FakePlatform platform;
     QVERIFY(QDir(platform.dir()).mkdir(QStringLiteral("license.txt")));
-    frmAbout box(platform);
+    frmAbout box(platform, mainWindowLink(platform));
     box.Form_Load();
     QCOMPARE(platform.beeps, 2);
     QCOMPARE(platform.messages.size(), size_t(1));

@@ -1,6 +1,6 @@
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
 
 #include <memory>
 #include <QAccessible>

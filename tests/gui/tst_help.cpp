@@ -1,12 +1,13 @@
-#include "app/appearance.h"
 #include "app/frmmain.h"
-#include "app/qtplatform.h"
 #include "app/startup.h"
 #include "dialogs/contexthelp.h"
-#include "dialogs/helpfile.h"
 #include "dialogs/helpmenu.h"
+#include "help/helpfile.h"
+#include "platform/helppopup.h"
+#include "platform/qtplatform.h"
 #include "report/errorreport.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "data/filesystem.h"
-#include "data/runtimeerror.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
+#include "services/filesystem.h"
+#include "services/runtimeerror.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
 

@@ -1,5 +1,5 @@
-#include "dialogs/programicon.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/programicon.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,8 +1,8 @@
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "model/prerequisites.h"
 #include "model/yield.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

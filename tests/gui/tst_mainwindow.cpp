@@ -1,9 +1,11 @@
-#include "app/appearance.h"
-#include "app/captionfit.h"
 #include "app/frmmain.h"
-#include "app/linecontrol.h"
+#include "platform/centerform.h"
 #include "report/errorreport.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
+#include "widgets/captionfit.h"
+#include "widgets/forms.h"
+#include "widgets/linecontrol.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/platform.h"
-#include "app/qtplatform.h"
+#include "platform/platform.h"
+#include "platform/qtplatform.h"
 
 #include <QApplication>
 #include <QMessageBox>

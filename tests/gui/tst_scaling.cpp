@@ -1,14 +1,15 @@
 // Run once per display scale factor (QT_SCALE_FACTOR, set before the
 // application starts): the windows keep their layout, no caption is clipped
 // and the icon is drawn from an image at least as large as it is shown.
-#include "app/appearance.h"
-#include "app/captionfit.h"
 #include "app/frmmain.h"
-#include "app/linecontrol.h"
-#include "app/twips.h"
+#include "app/startup.h"
 #include "dialogs/frmabout.h"
-#include "dialogs/programicon.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
+#include "widgets/captionfit.h"
+#include "widgets/linecontrol.h"
+#include "widgets/programicon.h"
+#include "widgets/twips.h"
 
 #include <cmath>
 #include <memory>
@@ -66,7 +67,7 @@ std::unique_ptr<QWidget> openWindow(FakePlatform &platform, const QString &which
         if (!main->Form_Load()) qFatal("main window did not load");
         window = std::move(main);
     } else {
-        auto about = std::make_unique<frmAbout>(platform);
+        auto about = std::make_unique<frmAbout>(platform, mainWindowLink(platform));
         about->Form_Load();
         window = std::move(about);
     }

@@ -1,7 +1,7 @@
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "data/records.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/appearance.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

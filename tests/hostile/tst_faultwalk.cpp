@@ -4,16 +4,16 @@
 // failing. The outcome expected of each failure is derived from the rules
 // the program keeps, not from a run of it.
 
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "app/startup.h"
-#include "data/runtimeerror.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
 #include "report/errorreport.h"
+#include "services/runtimeerror.h"
 #include "tests/hostile/world.h"
 #include "tests/support/fixtures.h"
+#include "widgets/appearance.h"
 
 #include <algorithm>
 #include <QAction>

@@ -3,12 +3,12 @@
 // than a file under the name, and names full of bytes beyond ASCII, control
 // characters and markup.
 
-#include "app/appearance.h"
 #include "app/frmmain.h"
-#include "data/cp1252.h"
-#include "data/runtimeerror.h"
+#include "services/cp1252.h"
+#include "services/runtimeerror.h"
 #include "tests/hostile/world.h"
 #include "tests/support/fixtures.h"
+#include "widgets/appearance.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

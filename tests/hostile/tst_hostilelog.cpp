@@ -3,14 +3,14 @@
 // by every procedure that reports: the report is still shown, nothing
 // earlier in the log is lost, and the caller carries on.
 
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "app/startup.h"
-#include "data/runtimeerror.h"
 #include "dialogs/frmabout.h"
 #include "report/errorreport.h"
+#include "services/runtimeerror.h"
 #include "tests/hostile/world.h"
 #include "tests/support/fixtures.h"
+#include "widgets/appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>

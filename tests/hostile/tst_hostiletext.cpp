@@ -2,14 +2,14 @@
 // NUL and undefined bytes, markup, 100 MiB of holes, something other than a
 // file under the name, and files the user may not read.
 
-#include "app/appearance.h"
 #include "app/frmmain.h"
 #include "app/startup.h"
-#include "data/runtimeerror.h"
 #include "dialogs/frmabout.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
+#include "services/runtimeerror.h"
 #include "tests/hostile/world.h"
 #include "tests/support/fixtures.h"
+#include "widgets/appearance.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,12 @@
 
 #include "app/frmmain.h"
 #include "app/startup.h"
-#include "data/runtimeerror.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
+#include "platform/helppopup.h"
 #include "report/errorreport.h"
+#include "services/runtimeerror.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/qtplatform.h"
-#include "data/filesystem.h"
 #include "data/records.h"
+#include "platform/qtplatform.h"
+#include "services/filesystem.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/faultyfilesystem.h"
 #include "tests/support/windowcleanup.h"

@@ -5,9 +5,9 @@
 //
 // Usage: vellacort_logwriter DIR COUNT WRITER LARGEST_PADDING
 
-#include "app/platform.h"
-#include "data/filesystem.h"
+#include "platform/platform.h"
 #include "report/errorreport.h"
+#include "services/filesystem.h"
 #include "tests/reliability/logentrytext.h"
 
 #include <cstdio>

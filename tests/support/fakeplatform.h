@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/platform.h"
-#include "data/filesystem.h"
+#include "platform/platform.h"
+#include "services/filesystem.h"
 
 #include <QPoint>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/filesystem.h"
-#include "data/runtimeerror.h"
+#include "services/filesystem.h"
+#include "services/runtimeerror.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "app/linecontrol.h"
+#include "widgets/linecontrol.h"
 
 #include <QPainter>
 

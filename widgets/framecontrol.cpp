@@ -1,4 +1,4 @@
-#include "app/framecontrol.h"
+#include "widgets/framecontrol.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/togglebox.h"
+#include "widgets/togglebox.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>

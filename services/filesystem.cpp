@@ -1,6 +1,6 @@
-#include "data/filesystem.h"
+#include "services/filesystem.h"
 
-#include "data/runtimeerror.h"
+#include "services/runtimeerror.h"
 
 #include <QDir>
 #include <QFile>

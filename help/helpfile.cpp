@@ -1,7 +1,7 @@
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
 
-#include "data/filesystem.h"
-#include "data/runtimeerror.h"
+#include "services/filesystem.h"
+#include "services/runtimeerror.h"
 
 #include <limits>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "app/qtplatform.h"
+#include "platform/qtplatform.h"
 
-#include "app/twips.h"
-#include "app/windowmanager.h"
-#include "dialogs/contexthelp.h"
-#include "dialogs/helpfile.h"
+#include "help/helpfile.h"
+#include "platform/helppopup.h"
+#include "platform/windowmanager.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "data/cp1252.h"
+#include "services/cp1252.h"
 
 #include <array>
 

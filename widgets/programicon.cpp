@@ -1,4 +1,4 @@
-#include "dialogs/programicon.h"
+#include "widgets/programicon.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "dialogs/taskbar.h"
+#include "platform/taskbar.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "data/runtimeerror.h"
+#include "services/runtimeerror.h"
 
 namespace vellacort {
 

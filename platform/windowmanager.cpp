@@ -1,4 +1,4 @@
-#include "app/windowmanager.h"
+#include "platform/windowmanager.h"
 
 #include <QGuiApplication>
 #include <QTimer>
