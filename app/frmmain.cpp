@@ -28,6 +28,7 @@
 namespace vellacort {
 namespace {
 
+// "wihtout" is deliberate: the message is shown exactly as users know it.
 const QString kMissingFileAdvice = QStringLiteral("You cannot proceed wihtout this file. Please ") +
                                    QStringLiteral("locate it and try again. If you can't find it, ") +
                                    QStringLiteral("try reinstalling from the original archive.");
@@ -133,8 +134,7 @@ void frmMain::updateOptionTabStop()
 
 QCheckBox *frmMain::boxWidget(Box box) const
 {
-    const int n = static_cast<int>(box);
-    return n < 3 ? chkIMR[n] : chkFixed[n - 3];
+    return isImprovement(box) ? chkIMR[indexInGroup(box)] : chkFixed[indexInGroup(box)];
 }
 
 bool frmMain::Form_Load()
@@ -240,14 +240,13 @@ TileInputs frmMain::readInputs() const
 {
     TileInputs in;
     in.terrainName = cboTerrain->currentIndex() < 0 ? QString() : cboTerrain->currentText();
-    in.terrain = m_tile.TerrainFST;
-    in.bonus = m_tile.BonusFST;
-    in.special = m_tile.SpecialFST;
+    in.baseYields = m_tile.TerrainFST;
+    in.bonuses = m_tile.BonusFST;
+    in.specials = m_tile.SpecialFST;
     in.specialColumn = selectedSpecialColumn();
     in.river = chkRiver->isChecked();
     in.polluted = chkPolluted->isChecked();
-    for (int i = 0; i < 3; ++i) in.imr[i] = chkIMR[i]->isChecked();
-    for (int i = 0; i < 5; ++i) in.fixed[i] = chkFixed[i]->isChecked();
+    for (const Box box : kAllBoxes) in.setChecked(box, boxWidget(box)->isChecked());
     in.government = optGov[0]->isChecked()   ? Government::DemocracyRepublic
                     : optGov[1]->isChecked() ? Government::CommunismFundamentalismMonarchy
                                              : Government::Despotism;

@@ -51,8 +51,8 @@ public:
     QListWidget *lstSpecials;
     QCheckBox *chkPolluted, *chkRiver;
     std::array<QRadioButton *, 3> optGov;
-    std::array<QCheckBox *, 3> chkIMR;
-    std::array<QCheckBox *, 5> chkFixed;
+    std::array<QCheckBox *, kImprovementCount> chkIMR;
+    std::array<QCheckBox *, kWorksCount> chkFixed;
     std::array<QLabel *, 3> lblTerrainFST;
     QPushButton *cmdCheckAll, *cmdClearAll;
     QWidget *Line5, *Line1;

@@ -55,14 +55,14 @@ std::vector<TileInputs> allCombinations()
         TileInputs in;
         // The name as the terrain list shows it, padding included.
         in.terrainName = terrain.Name;
-        in.terrain = {terrain.Food, terrain.Shields, terrain.Trade};
-        in.bonus = {terrain.IrrigationBonus, terrain.MiningBonus, terrain.RoadBonus};
+        in.baseYields = {terrain.Food, terrain.Shields, terrain.Trade};
+        in.bonuses = {terrain.IrrigationBonus, terrain.MiningBonus, terrain.RoadBonus};
         std::vector<std::optional<int>> columns = {std::nullopt};
         const std::int16_t records[] = {terrain.FirstSpecial, terrain.SecondSpecial};
         for (int c = 0; c < 2; ++c) {
             if (records[c] == 0) continue;
             const SpecialRecord s = special(records[c]);
-            in.special[c] = {s.Food, s.Shields, s.Trade};
+            in.specials[c] = {s.Food, s.Shields, s.Trade};
             columns.push_back(c);
         }
         for (const std::optional<int> column : columns)
@@ -76,10 +76,7 @@ std::vector<TileInputs> allCombinations()
                             in.river = river;
                             in.polluted = polluted;
                             in.government = g;
-                            for (int k = 0; k < 3; ++k)
-                                in.imr[k] = mask & (1u << k);
-                            for (int k = 0; k < 5; ++k)
-                                in.fixed[k] = mask & (1u << (3 + k));
+                            in.checkedBoxes = mask;
                             all.push_back(in);
                         }
     }
@@ -120,12 +117,11 @@ void floorLoop(benchmark::State &state)
             benchmark::DoNotOptimize(in);
             sum += int(in.terrainName.size());
             for (int k = 0; k < 3; ++k)
-                sum += in.terrain[k] + in.bonus[k] + in.imr[k];
+                sum += in.baseYields[k] + in.bonuses[k];
             if (in.specialColumn)
                 for (int k = 0; k < 3; ++k)
-                    sum += in.special[*in.specialColumn][k];
-            for (int k = 0; k < 5; ++k)
-                sum += in.fixed[k];
+                    sum += in.specials[*in.specialColumn][k];
+            sum += int(in.checkedBoxes);
             sum += in.river + in.polluted + static_cast<int>(in.government);
         }
         benchmark::DoNotOptimize(sum);

@@ -136,16 +136,18 @@ TileInputs libraryInputs(const Inputs &in)
     TileInputs t;
     t.terrainName = in.name;
     for (int k = 0; k < 3; ++k) {
-        t.terrain[k] = static_cast<std::int16_t>(in.terrain[k]);
-        t.bonus[k] = static_cast<std::int16_t>(in.bonus[k]);
-        t.special[0][k] = static_cast<std::int16_t>(in.special[0][k]);
-        t.special[1][k] = static_cast<std::int16_t>(in.special[1][k]);
+        t.baseYields[k] = static_cast<std::int16_t>(in.terrain[k]);
+        t.bonuses[k] = static_cast<std::int16_t>(in.bonus[k]);
+        t.specials[0][k] = static_cast<std::int16_t>(in.special[0][k]);
+        t.specials[1][k] = static_cast<std::int16_t>(in.special[1][k]);
     }
     t.specialColumn = in.column;
     t.river = in.river;
     t.polluted = in.polluted;
-    t.imr = in.imr;
-    t.fixed = in.fixed;
+    for (int k = 0; k < kImprovementCount; ++k)
+        t.setChecked(improvementBox(k), in.imr[k]);
+    for (int k = 0; k < kWorksCount; ++k)
+        t.setChecked(worksBox(k), in.fixed[k]);
     t.government = static_cast<Government>(in.government);
     return t;
 }

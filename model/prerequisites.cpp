@@ -4,16 +4,18 @@ namespace vellacort {
 
 void chkIMR_Click(ImprovementBoxes &boxes, int index)
 {
-    switch (index) {
-    case 0:
+    switch (improvementBox(index)) {
+    case Box::Irrigation:
         if (!boxes.isChecked(Box::Irrigation)) boxes.setChecked(Box::Farm, false);
         if (boxes.isChecked(Box::Irrigation)) boxes.setChecked(Box::Mining, false);
         break;
-    case 1:
+    case Box::Mining:
         if (boxes.isChecked(Box::Mining)) boxes.setChecked(Box::Irrigation, false);
         break;
-    case 2:
+    case Box::Road:
         if (!boxes.isChecked(Box::Road)) boxes.setChecked(Box::Railroad, false);
+        break;
+    default:
         break;
     }
     boxes.CalculateOutput();
@@ -28,11 +30,10 @@ void chkFixed_Click(ImprovementBoxes &boxes, int /*index*/)
 
 void onBoxClicked(ImprovementBoxes &boxes, Box box)
 {
-    const int n = static_cast<int>(box);
-    if (n <= static_cast<int>(Box::Road))
-        chkIMR_Click(boxes, n);
+    if (isImprovement(box))
+        chkIMR_Click(boxes, indexInGroup(box));
     else
-        chkFixed_Click(boxes, n - static_cast<int>(Box::Farm));
+        chkFixed_Click(boxes, indexInGroup(box));
 }
 
 void checkAllBoxes(ImprovementBoxes &boxes)
@@ -55,13 +56,13 @@ bool boxesConsistent(const ImprovementBoxes &boxes)
 void SimulatedBoxes::setChecked(Box box, bool checked)
 {
     if (isChecked(box) == checked) return;
-    m_mask ^= bit(box);
+    m_mask ^= boxBit(box);
     onBoxClicked(*this, box);
 }
 
 void SimulatedBoxes::userClick(Box box)
 {
-    m_mask ^= bit(box);
+    m_mask ^= boxBit(box);
     onBoxClicked(*this, box);
 }
 

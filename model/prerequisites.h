@@ -1,15 +1,8 @@
 #pragma once
 
-#include <array>
+#include "model/boxes.h"
 
 namespace vellacort {
-
-// The eight improvement boxes, in the order Check All and Clear All visit them.
-enum class Box : int { Irrigation, Mining, Road, Farm, Railroad, Superhwy, Harbor, Offshore };
-constexpr int kBoxCount = 8;
-constexpr std::array<Box, kBoxCount> kAllBoxes = {Box::Irrigation, Box::Mining, Box::Road,
-                                                  Box::Farm,       Box::Railroad, Box::Superhwy,
-                                                  Box::Harbor,     Box::Offshore};
 
 // The improvement boxes as the rules see them. setChecked() follows the
 // toolkit's rule: setting a box to a state other than its current one runs
@@ -40,13 +33,12 @@ void clearAllBoxes(ImprovementBoxes &boxes);
 // never both checked, Farm implies Irrigation, Railroad implies Road.
 bool boxesConsistent(const ImprovementBoxes &boxes);
 
-// Box states as a bit mask (bit n is Box n), and an in-memory set of boxes
-// that follows the same toolkit rule; for the rules' own tests and tools.
-using BoxMask = unsigned;
+// An in-memory set of boxes that follows the same toolkit rule; for the
+// rules' own tests and tools.
 class SimulatedBoxes : public ImprovementBoxes {
 public:
     explicit SimulatedBoxes(BoxMask initial = 0) : m_mask(initial) {}
-    bool isChecked(Box box) const override { return m_mask & bit(box); }
+    bool isChecked(Box box) const override { return m_mask & boxBit(box); }
     void setChecked(Box box, bool checked) override;
     void CalculateOutput() override { ++m_calculations; }
     BoxMask mask() const { return m_mask; }
@@ -55,7 +47,6 @@ public:
     void userClick(Box box);
 
 private:
-    static BoxMask bit(Box box) { return 1u << static_cast<int>(box); }
     BoxMask m_mask;
     int m_calculations = 0;
 };

@@ -1,6 +1,6 @@
 #include "model/yield.h"
 
-#include "data/runtimeerror.h"
+#include "services/runtimeerror.h"
 
 #include <array>
 #include <bit>
@@ -211,14 +211,11 @@ constexpr int kBias = 32768;
 // brings two bytes of whatever follows it into the fourth lane, and the eight
 // boxes lie side by side as bytes of 0 or 1. Every read stays within `in`.
 static_assert(std::is_standard_layout_v<TileInputs>);
-constexpr std::size_t kTerrainAt = offsetof(TileInputs, terrain);
-constexpr std::size_t kBonusAt = offsetof(TileInputs, bonus);
-constexpr std::size_t kSpecialAt = offsetof(TileInputs, special);
-constexpr std::size_t kBoxesAt = offsetof(TileInputs, imr);
+constexpr std::size_t kTerrainAt = offsetof(TileInputs, baseYields);
+constexpr std::size_t kBonusAt = offsetof(TileInputs, bonuses);
+constexpr std::size_t kSpecialAt = offsetof(TileInputs, specials);
 static_assert(kTerrainAt + 8 <= sizeof(TileInputs) && kBonusAt + 8 <= sizeof(TileInputs) &&
               kSpecialAt + sizeof(YieldArray) + 8 <= sizeof(TileInputs));
-static_assert(sizeof(bool) == 1 && offsetof(TileInputs, fixed) == kBoxesAt + 3 &&
-              kBoxesAt + 8 <= sizeof(TileInputs));
 
 alignas(8) constexpr std::int16_t kNoSpecial[4] = {};
 
@@ -249,8 +246,11 @@ template <TerrainKind Kind> [[gnu::noinline]] YieldArray tileOutput(const TileIn
 
     // [Irrigation, Mining, Road, Farm, Railroad, Superhwy, Harbor, Offshore
     // Platform] as 16-bit words of 0 or 1, then spread to lanes.
+    alignas(8) unsigned char boxBytes[kBoxCount];
+    for (int n = 0; n < kBoxCount; ++n)
+        boxBytes[n] = (in.checkedBoxes >> n) & 1u;
     const Lanes zero = _mm_setzero_si128();
-    const Lanes boxes = _mm_unpacklo_epi8(load8(bytes + kBoxesAt), zero);
+    const Lanes boxes = _mm_unpacklo_epi8(load8(boxBytes), zero);
     const Lanes imr = _mm_unpacklo_epi16(boxes, zero);
     Lanes works = _mm_unpacklo_epi16(_mm_srli_si128(boxes, 6), zero);
     // A farm on a terrain that cannot carry one switches off all three
@@ -345,11 +345,11 @@ YieldArray computeTileOutput(const TileInputs &in)
     const TerrainKind kind = classify(in.terrainName);
     const bool ocean = kind == TerrainKind::Ocean;
     const YieldArray &special = in.specialColumn && static_cast<unsigned>(*in.specialColumn) < 2
-                                    ? in.special[*in.specialColumn]
+                                    ? in.specials[*in.specialColumn]
                                     : kNoSpecial;
     // A farm on a terrain that cannot carry one switches off all three
     // multipliers, not only the Food one.
-    const bool worksOn = !in.fixed[Farm] || kind == TerrainKind::Farm;
+    const bool worksOn = !in.isChecked(Box::Farm) || kind == TerrainKind::Farm;
     const bool democracy = in.government == Government::DemocracyRepublic;
     const bool despotism = in.government == Government::Despotism;
     const bool halved = in.polluted && !ocean;
@@ -365,20 +365,20 @@ YieldArray computeTileOutput(const TileInputs &in)
         offsets |= static_cast<unsigned>(value + 32768);
         return value;
     };
-    const auto yield = [&](int k, int river, int extra) {
-        int x = step(in.terrain[k] + river);
+    const auto yield = [&](Yield k, int river, int extra) {
+        int x = step(in.baseYields[k] + river);
         x = step(x + special[k]);
-        if (in.imr[k]) x = step(x + in.bonus[k]);
-        if (worksOn && in.fixed[k]) x = step(worksUnchecked(x));
+        if (in.isChecked(improvementBox(int(k)))) x = step(x + in.bonuses[k]);
+        if (worksOn && in.isChecked(worksBox(int(k)))) x = step(worksUnchecked(x));
         x = step(x + extra);
-        if (k == Trade && democracy && x >= 1) x = step(x + 1);
+        if (k == Yield::Trade && democracy && x >= 1) x = step(x + 1);
         if (despotism && x > 2) --x;
         return static_cast<std::uint16_t>(halved ? pollution(x) : x);
     };
     const std::uint64_t packed =
-        yield(Food, 0, ocean && in.fixed[Harbor]) |
-        std::uint64_t{yield(Shields, 0, ocean && in.fixed[OffshorePlatform])} << 16 |
-        std::uint64_t{yield(Trade, !ocean && in.river ? 2 : 0, 0)} << 32;
+        yield(Yield::Food, 0, ocean && in.isChecked(Box::Harbor)) |
+        std::uint64_t{yield(Yield::Shields, 0, ocean && in.isChecked(Box::OffshorePlatform))} << 16 |
+        std::uint64_t{yield(Yield::Trade, !ocean && in.river ? 2 : 0, 0)} << 32;
     if (offsets > 0xffffu) raiseOverflow();
     // Built in a register: three 16-bit stores read back as one would stall.
     if constexpr (std::endian::native == std::endian::little) {

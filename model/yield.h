@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/tiledata.h"
+#include "model/boxes.h"
 
 #include <QString>
 
@@ -12,22 +13,23 @@ namespace vellacort {
 // The government groups, by the index of their option button.
 enum class Government : int { DemocracyRepublic = 0, CommunismFundamentalismMonarchy = 1, Despotism = 2 };
 
-// Indexes of the improvement boxes: chkIMR(0..2) and chkFixed(0..4).
-enum Improvement : int { Irrigation = 0, Mining = 1, Road = 2 };
-enum Works : int { Farm = 0, Railroad = 1, Superhwy = 2, Harbor = 3, OffshorePlatform = 4 };
-
 // Everything the calculation reads, made explicit.
 struct TileInputs {
     QString terrainName; // as listed; compared trimmed of spaces, case-sensitively
-    YieldArray terrain{};
-    YieldArray bonus{};
-    std::array<YieldArray, 2> special{}; // [column][yield]
-    std::optional<int> specialColumn;    // the selected entry's own column, or none
+    YieldArray baseYields{};
+    YieldArray bonuses{};                 // irrigation Food, mining Shields, road Trade
+    std::array<YieldArray, 2> specials{}; // [column][yield]
+    std::optional<int> specialColumn;     // the selected entry's own column, or none
     bool river = false;
     bool polluted = false;
-    std::array<bool, 3> imr{};   // Irrigation, Mining, Road
-    std::array<bool, 5> fixed{}; // Farm, Railroad, Superhwy, Harbor, Offshore Platform
+    BoxMask checkedBoxes = 0;
     Government government = Government::CommunismFundamentalismMonarchy;
+
+    bool isChecked(Box box) const { return checkedBoxes & boxBit(box); }
+    void setChecked(Box box, bool checked)
+    {
+        checkedBoxes = checked ? checkedBoxes | boxBit(box) : checkedBoxes & ~boxBit(box);
+    }
 };
 
 // Removes leading and trailing spaces only; other white space stays. The

@@ -233,13 +233,13 @@ void tst_loaders::loadersReadTheFileAfresh()
     p.writeFile("Terrain.dat", terrainFile({terrain("Hills", {1, 0, 0})}));
     TileData data;
     QVERIFY(GetTerrainRecord(p, data, 1));
-    QCOMPARE(data.TerrainFST[Food], 1);
+    QCOMPARE(data.TerrainFST[Yield::Food], 1);
     p.writeFile("terrain.DAT", QByteArray()); // another case: the exact name still wins
     QVERIFY(GetTerrainRecord(p, data, 1));
     QVERIFY(QFile::remove(QDir(p.dir()).filePath("Terrain.dat")));
     p.writeFile("Terrain.dat", terrainFile({terrain("Hills", {5, 0, 0})}));
     QVERIFY(GetTerrainRecord(p, data, 1));
-    QCOMPARE(data.TerrainFST[Food], 5);
+    QCOMPARE(data.TerrainFST[Yield::Food], 5);
 }
 
 QTEST_GUILESS_MAIN(tst_loaders)

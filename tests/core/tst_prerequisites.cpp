@@ -10,13 +10,9 @@ using namespace vellacort;
 
 namespace {
 
-constexpr BoxMask bit(Box b)
-{
-    return 1u << static_cast<int>(b);
-}
-constexpr BoxMask I = bit(Box::Irrigation), M = bit(Box::Mining), R = bit(Box::Road),
-                  F = bit(Box::Farm), Rr = bit(Box::Railroad), S = bit(Box::Superhwy),
-                  H = bit(Box::Harbor), O = bit(Box::Offshore);
+constexpr BoxMask I = boxBit(Box::Irrigation), M = boxBit(Box::Mining), R = boxBit(Box::Road),
+                  F = boxBit(Box::Farm), Rr = boxBit(Box::Railroad), S = boxBit(Box::Superhwy),
+                  H = boxBit(Box::Harbor), O = boxBit(Box::OffshorePlatform);
 constexpr BoxMask kAllMask = 0xff;
 constexpr BoxMask kAfterCheckAll = kAllMask & ~M;
 
@@ -49,8 +45,8 @@ struct Outcome {
 // that change, and one recalculation for the click plus one per other change.
 Outcome expectedClick(BoxMask m, Box box)
 {
-    const bool checking = !(m & bit(box));
-    BoxMask after = m ^ bit(box);
+    const bool checking = !(m & boxBit(box));
+    BoxMask after = m ^ boxBit(box);
     const auto clear = [&](BoxMask b) {
         if (!(after & b)) return 0;
         after &= ~b;
@@ -86,7 +82,7 @@ Outcome expectedClick(BoxMask m, Box box)
         break;
     case Box::Superhwy:
     case Box::Harbor:
-    case Box::Offshore:
+    case Box::OffshorePlatform:
         break;
     }
     return {after, 1 + others};
@@ -142,7 +138,7 @@ void tst_prerequisites::userClickFromEveryState()
             boxes.userClick(box);
             const Outcome expected = expectedClick(start, box);
             const QString what =
-                QStringLiteral("%1 from %2").arg(describe(bit(box)), describe(start));
+                QStringLiteral("%1 from %2").arg(describe(boxBit(box)), describe(start));
             QVERIFY2(boxesConsistent(boxes), qPrintable(what));
             QVERIFY2(satisfiesRules(boxes.mask()), qPrintable(what));
             QCOMPARE(describe(boxes.mask()), describe(expected.mask));
@@ -261,7 +257,7 @@ void tst_prerequisites::namedCases_data()
     row("unchecking Farm keeps Irrigation", I | F, Box::Farm, I, 1);
     row("Superhwy without Road", 0, Box::Superhwy, S, 1);
     row("Harbor alone", 0, Box::Harbor, H, 1);
-    row("Offshore Platform alone", I | F, Box::Offshore, I | F | O, 1);
+    row("Offshore Platform alone", I | F, Box::OffshorePlatform, I | F | O, 1);
     row("Irrigation clears Mining", M | R, Box::Irrigation, I | R, 2);
     row("unchecking Irrigation clears Farm", I | F | Rr | R, Box::Irrigation, Rr | R, 2);
 }

@@ -1,5 +1,6 @@
 #include "model/yield.h"
 #include "services/runtimeerror.h"
+#include "tests/support/boxnames.h"
 
 #include <QTest>
 
@@ -27,22 +28,15 @@ constexpr int kNoError = 0;
 // The ticked controls as one readable string, e.g. "River Irrigation Farm".
 void tick(TileInputs &in, const QString &ticked)
 {
-    const QStringList known = {QStringLiteral("Irrigation"), QStringLiteral("Mining"),
-                               QStringLiteral("Road"),       QStringLiteral("Farm"),
-                               QStringLiteral("Railroad"),   QStringLiteral("Superhwy"),
-                               QStringLiteral("Harbor"),     QStringLiteral("Offshore")};
     for (const QString &word : ticked.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (word == u"River") {
             in.river = true;
         } else if (word == u"Polluted") {
             in.polluted = true;
         } else {
-            const int n = known.indexOf(word);
-            if (n < 0) qFatal("unknown box %s", qPrintable(word));
-            if (n < 3)
-                in.imr[n] = true;
-            else
-                in.fixed[n - 3] = true;
+            const std::optional<Box> box = test::boxNamed(word);
+            if (!box) qFatal("unknown box %s", qPrintable(word));
+            in.setChecked(*box, true);
         }
     }
 }
@@ -319,9 +313,9 @@ void tst_yield::tileOutput()
 
     TileInputs in;
     in.terrainName = terrainName;
-    in.terrain = terrain;
-    in.bonus = bonus;
-    in.special = {special0, special1};
+    in.baseYields = terrain;
+    in.bonuses = bonus;
+    in.specials = {special0, special1};
     if (specialColumn != kNoSpecial) in.specialColumn = specialColumn;
     in.government = government;
     tick(in, ticked);

@@ -72,14 +72,13 @@ public:
     }
     QCheckBox *box(Box b) const
     {
-        const int n = static_cast<int>(b);
-        return n < 3 ? form.chkIMR[n] : form.chkFixed[n - 3];
+        return isImprovement(b) ? form.chkIMR[indexInGroup(b)] : form.chkFixed[indexInGroup(b)];
     }
     BoxMask mask() const
     {
         BoxMask m = 0;
         for (const Box b : kAllBoxes)
-            if (box(b)->isChecked()) m |= 1u << static_cast<int>(b);
+            if (box(b)->isChecked()) m |= boxBit(b);
         return m;
     }
     // Sets the boxes without running anything, and marks the figures so that
@@ -88,7 +87,7 @@ public:
     {
         for (const Box b : kAllBoxes) {
             const QSignalBlocker quiet(box(b));
-            box(b)->setChecked(m & (1u << static_cast<int>(b)));
+            box(b)->setChecked(m & boxBit(b));
         }
         for (QLabel *l : form.lblTerrainFST)
             l->setText(QStringLiteral("?"));
@@ -104,17 +103,11 @@ public:
     {
         TileInputs in;
         in.terrainName = paddedName(QStringLiteral("Hills"));
-        in.terrain = {1, 0, 0};
-        in.bonus = {1, 3, 0};
+        in.baseYields = {1, 0, 0};
+        in.bonuses = {1, 3, 0};
         in.river = true;
         in.government = Government::DemocracyRepublic;
-        for (int n = 0; n < kBoxCount; ++n) {
-            const bool on = m & (1u << n);
-            if (n < 3)
-                in.imr[n] = on;
-            else
-                in.fixed[n - 3] = on;
-        }
+        in.checkedBoxes = m;
         const YieldArray y = computeTileOutput(in);
         return QStringLiteral("%1, %2, %3").arg(y[0]).arg(y[1]).arg(y[2]);
     }
@@ -247,7 +240,7 @@ void tst_improvementboxes::bulkButtonsFromEveryState()
     Window w;
     QVERIFY(w.open());
     QPushButton *button = checkAll ? w.form.cmdCheckAll : w.form.cmdClearAll;
-    const BoxMask final = checkAll ? 0xffu & ~(1u << static_cast<int>(Box::Mining)) : 0u;
+    const BoxMask final = checkAll ? 0xffu & ~boxBit(Box::Mining) : 0u;
     const qsizetype low = checkAll ? 5 : 0, high = checkAll ? 12 : 7;
     for (const BoxMask start : consistentStates()) {
         Expected expected(start);

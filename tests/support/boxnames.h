@@ -4,16 +4,31 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace vellacort::test {
 
-// The boxes a mask has checked, by name, for readable test failures.
+// The boxes' short names, in Box order, for test tables and readable failures.
+inline const QStringList &boxNames()
+{
+    static const QStringList names = {"Irrigation", "Mining",   "Road",   "Farm",
+                                      "Railroad",   "Superhwy", "Harbor", "Offshore"};
+    return names;
+}
+
+inline std::optional<Box> boxNamed(const QString &name)
+{
+    const qsizetype n = boxNames().indexOf(name);
+    if (n < 0) return std::nullopt;
+    return kAllBoxes[static_cast<std::size_t>(n)];
+}
+
+// The boxes a mask has checked, by name.
 inline QString describeBoxes(BoxMask m)
 {
-    static const char *names[] = {"Irrigation", "Mining",   "Road",   "Farm",
-                                  "Railroad",   "Superhwy", "Harbor", "Offshore"};
     QStringList on;
-    for (int n = 0; n < kBoxCount; ++n)
-        if (m & (1u << n)) on << QString::fromLatin1(names[n]);
+    for (const Box box : kAllBoxes)
+        if (m & boxBit(box)) on << boxNames()[static_cast<int>(box)];
     return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
 }
 
