@@ -399,7 +399,7 @@ void tst_about::okShowsMainWindowThenCloses()
     QCOMPARE(platform.events.filter(QStringLiteral("setWindowPos")),
              QStringList{QStringLiteral("setWindowPos:-1")});
     QCOMPARE(platform.windowPositions[0].window, main);
-    QVERIFY(main->cboTerrain->count() > 0);
+    QCOMPARE(main->cboTerrain->count(), 11); // every terrain of the shipped file
     QTRY_VERIFY(!about);
     QCOMPARE(visibleWindows(), QList<QWidget *>{main});
 }
