@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -32,32 +31,6 @@ namespace {
 const QString kMissingFileAdvice = QStringLiteral("You cannot proceed wihtout this file. Please ") +
                                    QStringLiteral("locate it and try again. If you can't find it, ") +
                                    QStringLiteral("try reinstalling from the original archive.");
-
-// The texts of one figure value: the label's and the names it is read out
-// by, one per heading.
-struct FigureTexts {
-    QString value;
-    std::array<QString, 3> named;
-};
-
-const std::array<QString, 3> kHeadings = {QStringLiteral("Food "), QStringLiteral("Shields "),
-                                          QStringLiteral("Trade ")};
-
-// Tiles show small figures. Each one's texts are made the first time it is
-// shown and shared from then on, so a run allocates no string.
-constexpr int kSharedFigures = 64;
-
-const FigureTexts &sharedFigureTexts(int value)
-{
-    static std::array<FigureTexts, kSharedFigures> shared;
-    FigureTexts &texts = shared[static_cast<std::size_t>(value)];
-    if (texts.value.isNull()) {
-        texts.value = QString::number(value);
-        for (std::size_t k = 0; k < 3; ++k)
-            texts.named[k] = kHeadings[k] + texts.value;
-    }
-    return texts;
-}
 
 } // namespace
 
@@ -208,29 +181,20 @@ void frmMain::CalculateOutput()
 
 void frmMain::showFigures(const YieldArray &figures)
 {
+    const std::array<const QLabel *, 3> headings = {Label9, Label10, Label11};
     for (std::size_t k = 0; k < 3; ++k) {
         QLabel *figure = lblTerrainFST[k];
-        const int value = figures[k];
-        // Most runs change one figure or none: leave the others alone. A
-        // screen reader landing on a figure says what it is, not only "4".
-        if (value >= 0 && value < kSharedFigures) {
-            const FigureTexts &texts = sharedFigureTexts(value);
-            if (figure->text() == texts.value) continue;
-            figure->setText(texts.value);
-            figure->setAccessibleName(texts.named[k]);
-        } else {
-            const QString text = QString::number(value);
-            if (figure->text() == text) continue;
-            figure->setText(text);
-            figure->setAccessibleName(kHeadings[k] + text);
-        }
+        const QString text = QString::number(figures[k]);
+        // A figure that stays the same is not announced again.
+        if (figure->text() == text) continue;
+        figure->setText(text);
+        // A screen reader landing on a figure says what it is, not only "4".
+        figure->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
     }
 }
 
 std::optional<int> frmMain::selectedSpecialColumn() const
 {
-    // Most runs have nothing selected: answered without building a list.
-    if (!lstSpecials->selectionModel()->hasSelection()) return std::nullopt;
     const QList<QListWidgetItem *> selected = lstSpecials->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
     return selected.first()->data(Qt::UserRole).toInt();

@@ -5,7 +5,6 @@
 #include "widgets/captionfit.h"
 #include "widgets/framecontrol.h"
 #include "widgets/linecontrol.h"
-#include "widgets/togglebox.h"
 #include "widgets/twips.h"
 
 #include <QAction>
@@ -43,10 +42,8 @@ void frmMain::buildControls()
     requestOuterFrame(this, true);
 
     const QFont base = defaultFormFont();
-    // Set once, before any control exists, and inherited by the controls on
-    // the window itself: a font set on a control costs a FontChange round
-    // through it and its children. Controls inside a frame need it again,
-    // over the frame's bold caption font.
+    // Inherited by the controls on the window itself; controls inside a frame
+    // need it again, over the frame's bold caption font.
     client->setFont(base);
     const QFont frameCaption = formFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     const auto frame = [&](const char *name, const QString &caption, QRect at, int topic) {
@@ -69,7 +66,7 @@ void frmMain::buildControls()
     };
     const auto check = [&](QWidget *parent, const char *name, const QString &text, QRect at,
                            int topic) {
-        return place(named(new ToggleBox(text, parent), name, topic), at);
+        return place(named(new QCheckBox(text, parent), name, topic), at);
     };
 
     Frame3 = frame("Frame3", QStringLiteral("Terrain"), twipsRect(270, 180, 3615, 1275), 0);

@@ -8,10 +8,6 @@ Writes, beside this script:
   vellacort-48.png       the same picture, smoothed
   vellacort-128.png      the same picture, smoothed
   vellacort-256.png      the same picture, smoothed
-  vellacort-N.argb       the pixels of the images the window icon is made of
-                         (16, 32, 48 and 128), as the program holds them, so
-                         that it starts without decoding any image: 32-bit
-                         words, little-endian, 0xAARRGGBB, premultiplied
   vellacort.svg          the same picture as vector shapes
 
 The picture is defined by the shapes below, in a 32-unit square; the 16-pixel
@@ -36,7 +32,6 @@ PALETTE = [
     (0x55, 0x55, 0xFF), (0xFF, 0x55, 0xFF), (0x55, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
 ]
 BLACK, BROWN, DARK_GREY = 0, 3, 8
-WINDOW_ICON_SIZES = (16, 32, 48, 128)
 GREEN, BRIGHT_BLUE, YELLOW, BRIGHT_RED, BRIGHT_CYAN = 2, 12, 11, 9, 14
 
 
@@ -224,19 +219,6 @@ def png(rows):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def premultiplied(c, a):
-    """c x a / 255, rounded as the toolkit rounds it."""
-    v = c * a
-    return (v + (v >> 8) + 0x80) >> 8
-
-
-def argb(rows):
-    return b"".join(
-        struct.pack("<I", a << 24 | premultiplied(r, a) << 16 | premultiplied(g, a) << 8
-                    | premultiplied(b, a))
-        for row in rows for r, g, b, a in row)
-
-
 def art_rgba(art):
     return [[(0, 0, 0, 0) if i is None else PALETTE[i] + (255,) for i in row] for row in art]
 
@@ -309,9 +291,6 @@ def main():
     for size, rows in images.items():
         with open(os.path.join(HERE, "vellacort-%d.png" % size), "wb") as f:
             f.write(png(rows))
-        if size in WINDOW_ICON_SIZES:
-            with open(os.path.join(HERE, "vellacort-%d.argb" % size), "wb") as f:
-                f.write(argb(rows))
     with open(os.path.join(HERE, "vellacort.svg"), "w") as f:
         f.write(svg(PICTURE))
 

@@ -284,21 +284,22 @@ void tst_about::tabOrderAndFocus()
 {
     FakePlatform platform;
     frmAbout box(platform, mainWindowLink(platform));
-    const QList<QWidget *> design = {box.cmdOK,  box.Label1, box.Label2, box.Label3,
-                                     box.Label5, box.Label4, box.Text1};
-    for (int i = 0; i < design.size(); ++i)
-        QCOMPARE(design[i]->property("tabIndex").toInt(), i);
     for (QWidget *label : {box.Label1, box.Label2, box.Label3, box.Label4, box.Label5, box.Image1})
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&box));
-    QCOMPARE(QApplication::focusWidget(), box.cmdOK);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), box.Text1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), box.cmdOK);
+    // OK holds the focus when the box opens; Tab goes to the licence and back,
+    // both ways, past every label.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdOK"));
+    QStringList visited;
+    for (const Qt::KeyboardModifier direction : {Qt::NoModifier, Qt::ShiftModifier})
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, direction);
+            visited << QApplication::focusWidget()->objectName();
+        }
+    QCOMPARE(visited, (QStringList{"Text1", "cmdOK", "Text1", "cmdOK"}));
 }
 
 void tst_about::enterPressesOk_data()
@@ -400,7 +401,7 @@ void tst_about::okShowsMainWindowThenCloses()
     QCOMPARE(platform.events.filter(QStringLiteral("setWindowPos")),
              QStringList{QStringLiteral("setWindowPos:-1")});
     QCOMPARE(platform.windowPositions[0].window, main);
-    QVERIFY(main->cboTerrain->count() > 0);
+    QCOMPARE(main->cboTerrain->count(), 11); // every terrain of the shipped file
     QTRY_VERIFY(!about);
     QCOMPARE(visibleWindows(), QList<QWidget *>{main});
 }

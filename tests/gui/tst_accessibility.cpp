@@ -235,7 +235,7 @@ void tst_accessibility::toggleActionRunsTheClickHandling()
     // A farm needs irrigation: the rules run as on a click, then the figures.
     QVERIFY(doAction(win.w->chkFixed[0], QAccessibleActionInterface::toggleAction()));
     QCOMPARE(checkedBoxes(*win.w), (QStringList{"Irrigation", "Farm"}));
-    QVERIFY(runs > 0);
+    QCOMPARE(runs, 2); // Farm's click handling, and nested in it Irrigation's
     QVERIFY(accessible(win.w->chkIMR[0])->state().checked);
     // Options are chosen the same way, and only one stays chosen.
     QVERIFY(doAction(win.w->optGov[0], QAccessibleActionInterface::toggleAction()));

@@ -55,6 +55,8 @@ public:
     {
         platform.copyShippedFiles();
         QObject::connect(&form, &frmMain::outputCalculated, &form, [this] { seen << mask(); });
+        for (const Box b : kAllBoxes)
+            QObject::connect(box(b), &QCheckBox::toggled, &form, [this] { ++changes; });
     }
     bool open()
     {
@@ -92,6 +94,7 @@ public:
         for (QLabel *l : form.lblTerrainFST)
             l->setText(QStringLiteral("?"));
         seen.clear();
+        changes = 0;
     }
     QString figures() const
     {
@@ -115,6 +118,8 @@ public:
     FakePlatform platform;
     frmMain form;
     QList<BoxMask> seen;
+    // Changes of any box's state, however they came about.
+    int changes = 0;
 };
 
 bool toggle(Window &w, Box b, Via via)
@@ -217,6 +222,7 @@ void tst_improvementboxes::everyToggleFromEveryState()
                                     .arg(w.seen.size())
                                     .arg(expected.calculations())));
             QCOMPARE(describeAll(w.seen), describeAll(expected.seen));
+            QVERIFY2(w.seen.size() == w.changes, qPrintable(what));
             QVERIFY2(w.figures() == w.expectedFigures(w.mask()), qPrintable(what));
         }
     }
@@ -241,7 +247,6 @@ void tst_improvementboxes::bulkButtonsFromEveryState()
     QVERIFY(w.open());
     QPushButton *button = checkAll ? w.form.cmdCheckAll : w.form.cmdClearAll;
     const BoxMask final = checkAll ? 0xffu & ~boxBit(Box::Mining) : 0u;
-    const qsizetype low = checkAll ? 5 : 0, high = checkAll ? 12 : 7;
     for (const BoxMask start : consistentStates()) {
         Expected expected(start);
         if (checkAll)
@@ -254,8 +259,9 @@ void tst_improvementboxes::bulkButtonsFromEveryState()
 
         const QString what = describe(start);
         QCOMPARE(describe(w.mask()), describe(final));
-        QVERIFY2(w.seen.size() >= low && w.seen.size() <= high, qPrintable(what));
         QCOMPARE(describeAll(w.seen), describeAll(expected.seen));
+        // The buttons never recalculate themselves: one run per box change.
+        QVERIFY2(w.seen.size() == w.changes, qPrintable(what));
         QVERIFY2(w.figures() ==
                      (w.seen.isEmpty() ? QStringLiteral("?, ?, ?") : w.expectedFigures(final)),
                  qPrintable(what));

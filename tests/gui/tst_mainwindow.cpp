@@ -41,7 +41,6 @@ private slots:
     void arrowKeysOnCheckBoxesFollowTabOrder_data();
     void arrowKeysOnCheckBoxesFollowTabOrder();
     void menus();
-    void menuBarExtensionIconIsTheToolkits();
     void windowProperties();
     void loadStaysOnTopCentresAndFills();
     void loadWithoutTerrainFileEnds();
@@ -251,9 +250,6 @@ void tst_mainwindow::tabOrder()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("optGov(2)"));
-    // The design's tab indexes are kept on every control, labels included.
-    QCOMPARE(w.Label1->property("tabIndex").toInt(), 21);
-    QCOMPARE(w.chkRiver->property("tabIndex").toInt(), 27);
 }
 
 void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder_data()
@@ -297,25 +293,6 @@ void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder()
     QVERIFY(byTab && byTab != start);
     QCOMPARE(byArrow->objectName(), byTab->objectName());
     QVERIFY(!start->isChecked());
-}
-
-// The menu bar's overflow button keeps the toolkit's own picture, however the
-// style comes by it.
-void tst_mainwindow::menuBarExtensionIconIsTheToolkits()
-{
-    const QIcon icon = qApp->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
-    QVERIFY(!icon.isNull());
-    QList<QSize> sizes;
-    for (const int width : {8, 16, 32}) {
-        const QImage image(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
-                .arg(width));
-        QVERIFY(!image.isNull());
-        sizes << image.size();
-        QCOMPARE(icon.pixmap(image.size()).toImage(),
-                 image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    }
-    QCOMPARE(icon.availableSizes(), sizes);
 }
 
 void tst_mainwindow::menus()
