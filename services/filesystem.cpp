@@ -40,11 +40,45 @@ bool isOrdinaryFile(const QByteArray &path)
 
 } // namespace
 
-DiskFileSystem::DiskFileSystem(QString directory) : m_directory(std::move(directory)) {}
+int SystemCalls::open(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+int SystemCalls::fstat(int fd, struct stat *status)
+{
+    return ::fstat(fd, status);
+}
+
+ssize_t SystemCalls::pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t SystemCalls::write(int fd, const void *buffer, size_t count)
+{
+    return ::write(fd, buffer, count);
+}
+
+int SystemCalls::close(int fd)
+{
+    return ::close(fd);
+}
+
+SystemCalls &SystemCalls::real()
+{
+    static SystemCalls calls;
+    return calls;
+}
+
+DiskFileSystem::DiskFileSystem(QString directory, SystemCalls &calls)
+    : m_directory(std::move(directory)), m_calls(calls)
+{
+}
 
 DiskFileSystem::~DiskFileSystem()
 {
-    for (const auto &[number, f] : m_files) ::close(f.fd);
+    for (const auto &[number, f] : m_files) m_calls.close(f.fd);
 }
 
 QString DiskFileSystem::find(const QString &name)
@@ -83,15 +117,15 @@ int DiskFileSystem::open(const QString &name, OpenMode mode)
     const int flags = mode == OpenMode::Read ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
     // O_NONBLOCK: a FIFO or device under a data file's name must not hang the
     // program; it is refused below like any other file that is not ordinary.
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd = m_calls.open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) raiseErrno();
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (m_calls.fstat(fd, &st) != 0) {
+        m_calls.close(fd);
         throw RuntimeError(ErrDeviceIO);
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+        m_calls.close(fd);
         throw RuntimeError(ErrPathFileAccess);
     }
     int number = 1;
@@ -117,7 +151,7 @@ QByteArray DiskFileSystem::read(int file, qint64 offset, qint64 count)
     bytes.resize(count);
     qint64 done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(f.fd, bytes.data() + done, count - done, offset + done);
+        const ssize_t n = m_calls.pread(f.fd, bytes.data() + done, count - done, offset + done);
         if (n < 0) {
             if (errno == EINTR) continue;
             raiseErrno();
@@ -135,7 +169,7 @@ void DiskFileSystem::write(int file, QByteArrayView bytes)
     // O_APPEND makes each write land whole at the current end of the file.
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = m_calls.write(f.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             raiseErrno();
@@ -150,7 +184,9 @@ void DiskFileSystem::close(int file)
     if (it == m_files.end()) throw RuntimeError(ErrBadFileNameOrNumber);
     const int fd = it->second.fd;
     m_files.erase(it);
-    if (::close(fd) != 0 && errno != EINTR) raiseErrno();
+    // After an interrupted close the descriptor is closed all the same, and
+    // closing it again could close another file's.
+    if (m_calls.close(fd) != 0 && errno != EINTR) raiseErrno();
 }
 
 bool FileExists(FileSystem &files, const QString &name)

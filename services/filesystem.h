@@ -5,6 +5,10 @@
 
 #include <map>
 
+#include <sys/types.h>
+
+struct stat;
+
 namespace vellacort {
 
 enum class FileOp { Find, Open, Read, Write, Close };
@@ -40,10 +44,28 @@ public:
     virtual void close(int file) = 0;
 };
 
+// The system calls under DiskFileSystem, each returning what the call returns
+// and setting errno as it does. Tests stand in for them to make the short
+// transfers, interrupted calls and failures that a real disk does not make on
+// demand.
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+    virtual int open(const char *path, int flags, mode_t mode);
+    virtual int fstat(int fd, struct stat *status);
+    virtual ssize_t pread(int fd, void *buffer, size_t count, off_t offset);
+    virtual ssize_t write(int fd, const void *buffer, size_t count);
+    virtual int close(int fd);
+
+    // The calls themselves.
+    static SystemCalls &real();
+};
+
 // The real file system, relative to one folder (the working directory).
 class DiskFileSystem : public FileSystem {
 public:
-    explicit DiskFileSystem(QString directory = QStringLiteral("."));
+    explicit DiskFileSystem(QString directory = QStringLiteral("."),
+                            SystemCalls &calls = SystemCalls::real());
     ~DiskFileSystem() override;
     DiskFileSystem(const DiskFileSystem &) = delete;
     DiskFileSystem &operator=(const DiskFileSystem &) = delete;
@@ -66,6 +88,7 @@ private:
     OpenFile &handle(int file);
 
     QString m_directory;
+    SystemCalls &m_calls;
     std::map<int, OpenFile> m_files;
 };
 

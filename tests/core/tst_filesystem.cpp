@@ -1,14 +1,22 @@
 #include "services/filesystem.h"
 #include "services/runtimeerror.h"
+#include "tests/support/faultyfilesystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vellacort;
+using namespace vellacort::test;
+
+using Call = FaultySystemCalls::Call;
+Q_DECLARE_METATYPE(vellacort::test::FaultySystemCalls::Call)
 
 class tst_filesystem : public QObject {
     Q_OBJECT
@@ -22,6 +30,13 @@ private slots:
     void readPastEndIsShort();
     void appendCreatesAndAppends();
     void badFileNumber();
+    void systemErrorNumbers_data();
+    void systemErrorNumbers();
+    void readLoop_data();
+    void readLoop();
+    void writeLoop_data();
+    void writeLoop();
+    void interruptedCloseIsNotRepeated();
 
 private:
     void touch(const QString &name, const QByteArray &content = "x");
@@ -153,8 +168,224 @@ void tst_filesystem::appendCreatesAndAppends()
 void tst_filesystem::badFileNumber()
 {
     DiskFileSystem files(m_dir->path());
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, files.read(7, 0, 1));
-    QVERIFY_THROWS_EXCEPTION(RuntimeError, files.close(7));
+    for (const auto &use : {std::function<void()>([&] { files.read(7, 0, 1); }),
+                            std::function<void()>([&] { files.write(7, "x"); }),
+                            std::function<void()>([&] { files.close(7); })}) {
+        try {
+            use();
+            QFAIL("an unknown file number was accepted");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(int(e.number()), int(ErrBadFileNameOrNumber));
+        }
+    }
+}
+
+// The error number a failing system call gives, whatever the user running
+// the program may do on the real disk.
+void tst_filesystem::systemErrorNumbers_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("number");
+    const auto row = [](const char *tag, Call call, int error, ErrorNumber number) {
+        QTest::newRow(tag) << call << error << int(number);
+    };
+    row("open, no such file", Call::Open, ENOENT, ErrFileNotFound);
+    row("open, a folder on the way is a file", Call::Open, ENOTDIR, ErrFileNotFound);
+    row("open, no permission", Call::Open, EACCES, ErrPermissionDenied);
+    row("open, not permitted", Call::Open, EPERM, ErrPermissionDenied);
+    row("open, read-only file system", Call::Open, EROFS, ErrPermissionDenied);
+    row("open, a folder", Call::Open, EISDIR, ErrPathFileAccess);
+    row("open, link loop", Call::Open, ELOOP, ErrPathFileAccess);
+    row("open, program being run", Call::Open, ETXTBSY, ErrPathFileAccess);
+    row("open, name too long", Call::Open, ENAMETOOLONG, ErrBadFileNameOrNumber);
+    row("open, invalid", Call::Open, EINVAL, ErrBadFileNameOrNumber);
+    row("open, too many open files", Call::Open, EMFILE, ErrDeviceIO);
+    row("open, full disk", Call::Open, ENOSPC, ErrDeviceIO);
+    row("open, I/O error", Call::Open, EIO, ErrDeviceIO);
+    row("fstat, any error", Call::Fstat, EACCES, ErrDeviceIO);
+    row("read, I/O error", Call::Pread, EIO, ErrDeviceIO);
+    row("read, a folder", Call::Pread, EISDIR, ErrPathFileAccess);
+    row("read, invalid", Call::Pread, EINVAL, ErrBadFileNameOrNumber);
+    row("write, full disk", Call::Write, ENOSPC, ErrDeviceIO);
+    row("write, over quota", Call::Write, EDQUOT, ErrDeviceIO);
+    row("write, file too large", Call::Write, EFBIG, ErrDeviceIO);
+    row("write, no permission", Call::Write, EACCES, ErrPermissionDenied);
+    row("write, I/O error", Call::Write, EIO, ErrDeviceIO);
+    row("close, I/O error", Call::Close, EIO, ErrDeviceIO);
+    row("close, full disk", Call::Close, ENOSPC, ErrDeviceIO);
+}
+
+void tst_filesystem::systemErrorNumbers()
+{
+    QFETCH(Call, call);
+    QFETCH(int, error);
+    QFETCH(int, number);
+    touch("Error.Log", "before");
+    FaultySystemCalls calls;
+    calls.failAt({call, 1, error});
+    DiskFileSystem files(m_dir->path(), calls);
+    try {
+        const int f = files.open("Error.Log", call == Call::Write ? OpenMode::Append : OpenMode::Read);
+        if (call == Call::Pread) files.read(f, 0, 6);
+        if (call == Call::Write) files.write(f, "after");
+        files.close(f);
+        QFAIL("no error");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(int(e.number()), number);
+        QCOMPARE(e.description(), errorDescription(number));
+    }
+    // Raised at once: the failing call is the last one made, but for the
+    // close of a file whose open failed half-way.
+    const QStringList opened = {"open", "fstat"};
+    const QStringList made = call == Call::Open    ? QStringList{"open"}
+                             : call == Call::Pread ? opened + QStringList{"pread 6@0"}
+                             : call == Call::Write ? opened + QStringList{"write 5"}
+                                                   : opened + QStringList{"close"};
+    QCOMPARE(calls.calls, made);
+}
+
+// A read goes on from where a short or interrupted call stopped, in the
+// buffer and in the file, and ends at the end of the file.
+void tst_filesystem::readLoop_data()
+{
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("maxTransfer"); // 0: whole
+    QTest::addColumn<int>("failingCall");    // which pread fails (0: none)
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("number"); // 0: no error
+    QTest::addColumn<QStringList>("calls");
+    const QStringList whole = {"pread 6@2"};
+    QTest::newRow("whole") << qint64(2) << qint64(0) << 0 << 0 << 0 << QByteArray("234567") << 0
+                           << whole;
+    QTest::newRow("four bytes a call")
+        << qint64(2) << qint64(4) << 0 << 0 << 0 << QByteArray("234567") << 0
+        << QStringList{"pread 6@2", "pread 2@6"};
+    QTest::newRow("one byte a call")
+        << qint64(2) << qint64(1) << 0 << 0 << 0 << QByteArray("234567") << 0
+        << QStringList{"pread 6@2", "pread 5@3", "pread 4@4", "pread 3@5", "pread 2@6",
+                       "pread 1@7"};
+    QTest::newRow("interrupted, then whole")
+        << qint64(2) << qint64(0) << 1 << int(EINTR) << 1 << QByteArray("234567") << 0
+        << QStringList{"pread 6@2", "pread 6@2"};
+    QTest::newRow("short, interrupted three times, then the rest")
+        << qint64(2) << qint64(4) << 2 << int(EINTR) << 3 << QByteArray("234567") << 0
+        << QStringList{"pread 6@2", "pread 2@6", "pread 2@6", "pread 2@6", "pread 2@6"};
+    QTest::newRow("short, then an I/O error")
+        << qint64(2) << qint64(4) << 2 << int(EIO) << 1 << QByteArray() << int(ErrDeviceIO)
+        << QStringList{"pread 6@2", "pread 2@6"};
+    QTest::newRow("up to the end of the file")
+        << qint64(7) << qint64(0) << 0 << 0 << 0 << QByteArray("789") << 0
+        << QStringList{"pread 6@7", "pread 3@10"};
+    QTest::newRow("short up to the end of the file")
+        << qint64(7) << qint64(2) << 0 << 0 << 0 << QByteArray("789") << 0
+        << QStringList{"pread 6@7", "pread 4@9", "pread 3@10"};
+}
+
+void tst_filesystem::readLoop()
+{
+    QFETCH(qint64, offset);
+    QFETCH(qint64, maxTransfer);
+    QFETCH(int, failingCall);
+    QFETCH(int, error);
+    QFETCH(int, times);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, number);
+    QFETCH(QStringList, calls);
+    touch("a", "0123456789");
+    FaultySystemCalls system;
+    system.maxTransfer = maxTransfer;
+    if (failingCall) system.failAt({Call::Pread, failingCall, error, times});
+    DiskFileSystem files(m_dir->path(), system);
+    const int f = files.open("a", OpenMode::Read);
+    system.calls.clear();
+    try {
+        QCOMPARE(files.read(f, offset, 6), expected);
+        QCOMPARE(number, 0);
+    } catch (const RuntimeError &e) {
+        QCOMPARE(int(e.number()), number);
+    }
+    QCOMPARE(system.calls, calls);
+}
+
+// A write goes on from where a short or interrupted call stopped; one that
+// fails for good raises its error at once.
+void tst_filesystem::writeLoop_data()
+{
+    QTest::addColumn<qint64>("maxTransfer"); // 0: whole
+    QTest::addColumn<int>("failingCall");    // which write fails (0: none)
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QByteArray>("expected"); // the file afterwards
+    QTest::addColumn<int>("number");          // 0: no error
+    QTest::addColumn<QStringList>("calls");
+    const QByteArray all = "before|hello world";
+    QTest::newRow("whole") << qint64(0) << 0 << 0 << 0 << all << 0 << QStringList{"write 11"};
+    QTest::newRow("four bytes a call") << qint64(4) << 0 << 0 << 0 << all << 0
+                                       << QStringList{"write 11", "write 7", "write 3"};
+    QTest::newRow("interrupted, then whole")
+        << qint64(0) << 1 << int(EINTR) << 1 << all << 0 << QStringList{"write 11", "write 11"};
+    QTest::newRow("short, interrupted twice, then the rest")
+        << qint64(4) << 2 << int(EINTR) << 2 << all << 0
+        << QStringList{"write 11", "write 7", "write 7", "write 7", "write 3"};
+    QTest::newRow("full disk") << qint64(0) << 1 << int(ENOSPC) << 1 << QByteArray("before|")
+                               << int(ErrDeviceIO) << QStringList{"write 11"};
+    QTest::newRow("full disk for good") << qint64(0) << 1 << int(ENOSPC) << 1000
+                                        << QByteArray("before|") << int(ErrDeviceIO)
+                                        << QStringList{"write 11"};
+    QTest::newRow("short, then a full disk")
+        << qint64(4) << 2 << int(ENOSPC) << 1 << QByteArray("before|hell") << int(ErrDeviceIO)
+        << QStringList{"write 11", "write 7"};
+}
+
+void tst_filesystem::writeLoop()
+{
+    QFETCH(qint64, maxTransfer);
+    QFETCH(int, failingCall);
+    QFETCH(int, error);
+    QFETCH(int, times);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, number);
+    QFETCH(QStringList, calls);
+    touch("Error.Log", "before|");
+    FaultySystemCalls system;
+    system.maxTransfer = maxTransfer;
+    if (failingCall) system.failAt({Call::Write, failingCall, error, times});
+    DiskFileSystem files(m_dir->path(), system);
+    const int f = files.open("Error.Log", OpenMode::Append);
+    system.calls.clear();
+    try {
+        files.write(f, "hello world");
+        QCOMPARE(number, 0);
+    } catch (const RuntimeError &e) {
+        QCOMPARE(int(e.number()), number);
+    }
+    QCOMPARE(system.calls, calls);
+    files.close(f);
+    QFile log(m_dir->filePath("Error.Log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), expected);
+}
+
+// An interrupted close has closed the descriptor: it is neither an error nor
+// tried again, since the number may already be another file's.
+void tst_filesystem::interruptedCloseIsNotRepeated()
+{
+    touch("a");
+    FaultySystemCalls system;
+    system.failAt({Call::Close, 1, EINTR});
+    DiskFileSystem files(m_dir->path(), system);
+    const int f = files.open("a", OpenMode::Read);
+    files.close(f);
+    QCOMPARE(system.calls, (QStringList{"open", "fstat", "close"}));
+    try {
+        files.close(f);
+        QFAIL("the file was still open");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(int(e.number()), int(ErrBadFileNameOrNumber));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_filesystem)

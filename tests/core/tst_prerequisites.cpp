@@ -147,7 +147,8 @@ void tst_prerequisites::userClickFromEveryState()
                                     .arg(what)
                                     .arg(boxes.calculations())
                                     .arg(expected.calculations)));
-            QVERIFY(boxes.calculations() >= 1 && boxes.calculations() <= 3);
+            // One recalculation for every box that changed, the clicked one included.
+            QCOMPARE(boxes.calculations(), std::popcount(start ^ boxes.mask()));
             reached << boxes.mask();
         }
     }

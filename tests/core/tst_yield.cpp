@@ -1,8 +1,13 @@
+#include "data/records.h"
 #include "model/yield.h"
 #include "services/runtimeerror.h"
 #include "tests/support/boxnames.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace vellacort;
 
@@ -41,6 +46,26 @@ void tick(TileInputs &in, const QString &ticked)
     }
 }
 
+// v on all three yields of "Plains", through the calculation the window
+// runs: with the three multipliers checked, or polluted.
+YieldArray throughCalculation(int v, bool multiplied, bool polluted)
+{
+    TileInputs in;
+    in.terrainName = QStringLiteral("Plains    ");
+    const auto y = std::int16_t(v);
+    in.baseYields = {y, y, y};
+    in.setChecked(Box::Farm, multiplied);
+    in.setChecked(Box::Railroad, multiplied);
+    in.setChecked(Box::Superhwy, multiplied);
+    in.polluted = polluted;
+    return computeTileOutput(in);
+}
+
+YieldArray all(int v)
+{
+    return {std::int16_t(v), std::int16_t(v), std::int16_t(v)};
+}
+
 } // namespace
 
 class tst_yield : public QObject {
@@ -56,6 +81,8 @@ private slots:
     void tileOutput();
     void trimSpacesOnlyRemovesSpaces_data();
     void trimSpacesOnlyRemovesSpaces();
+    void namesOfSpacesStayInside_data();
+    void namesOfSpacesStayInside();
 };
 
 void tst_yield::worksRoundingTable_data()
@@ -81,6 +108,7 @@ void tst_yield::worksRoundingTable()
     QFETCH(int, v);
     QFETCH(int, expected);
     QCOMPARE(int(worksRounding(std::int16_t(v))), expected);
+    QCOMPARE(throughCalculation(v, true, false), all(expected));
 }
 
 void tst_yield::pollutionRoundingTable_data()
@@ -106,6 +134,7 @@ void tst_yield::pollutionRoundingTable()
     QFETCH(int, v);
     QFETCH(int, expected);
     QCOMPARE(int(pollutionRounding(std::int16_t(v))), expected);
+    QCOMPARE(throughCalculation(v, false, true), all(expected));
 }
 
 void tst_yield::roundingOverflow_data()
@@ -122,12 +151,18 @@ void tst_yield::roundingOverflow_data()
 void tst_yield::roundingOverflow()
 {
     QFETCH(int, v);
-    try {
-        const int got = worksRounding(std::int16_t(v));
-        QFAIL(qPrintable(QStringLiteral("no overflow, gave %1").arg(got)));
-    } catch (const RuntimeError &e) {
-        QCOMPARE(int(e.number()), 6);
-        QCOMPARE(e.description(), QStringLiteral("Overflow"));
+    const std::function<int()> ways[] = {
+        [v] { return int(worksRounding(std::int16_t(v))); },
+        [v] { return int(throughCalculation(v, true, false)[Yield::Food]); },
+    };
+    for (const auto &way : ways) {
+        try {
+            const int got = way();
+            QFAIL(qPrintable(QStringLiteral("no overflow, gave %1").arg(got)));
+        } catch (const RuntimeError &e) {
+            QCOMPARE(int(e.number()), 6);
+            QCOMPARE(e.description(), QStringLiteral("Overflow"));
+        }
     }
 }
 
@@ -195,6 +230,10 @@ void tst_yield::tileOutput_data()
         "Irrigation Farm Railroad Superhwy", Monarchy, {1, 3, 3});
     row("Ocean, Harbor counts before government", "Ocean", {3, 3, 0}, zero, "Harbor", Despotism,
         {3, 2, 0});
+    // Despotism after Harbor and Offshore Platform takes back the one they
+    // add; before them it would leave 2 alone and show 3.
+    row("Ocean, Harbor and Offshore before Despotism", "Ocean", {2, 2, 0}, zero, "Harbor Offshore",
+        Despotism, {2, 2, 0});
     row("Grassland, Harbor and Offshore count nothing", "Grassland", {1, 1, 1}, zero,
         "Harbor Offshore", Monarchy, {1, 1, 1});
 
@@ -237,6 +276,9 @@ void tst_yield::tileOutput_data()
     row("Despotism before pollution", "Plains", {6, 3, 2}, zero, "Polluted", Despotism, {3, 1, 1});
     row("pollution halves last", "Plains", {1, 3, 3}, zero, "Railroad Superhwy Polluted", Democracy,
         {1, 2, 3});
+    // Trade 1: Democracy gives 2, halved to 1; halved first it would be 1,
+    // then 2.
+    row("Democracy before pollution", "Plains", {0, 0, 1}, zero, "Polluted", Democracy, {0, 0, 1});
 
     // Government.
     row("Democracy leaves Trade 0", "Plains", {2, 2, 0}, zero, "", Democracy, {2, 2, 0});
@@ -354,6 +396,48 @@ void tst_yield::trimSpacesOnlyRemovesSpaces()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(trimSpaces(text).toString(), expected);
+}
+
+void tst_yield::namesOfSpacesStayInside_data()
+{
+    QTest::addColumn<QString>("name"); // the record's, before padding
+    QTest::addColumn<QString>("trimmed");
+    QTest::addColumn<YieldArray>("expected");
+    // Yields 3, 3, 3 with River, Irrigation, Farm, Railroad and Harbor.
+    QTest::newRow("ten spaces") << "" << "" << YieldArray{3, 3, 5};
+    QTest::newRow("Ocean, padded") << "Ocean" << "Ocean" << YieldArray{4, 3, 3};
+    QTest::newRow("spaces, then Ocean") << "     Ocean" << "Ocean" << YieldArray{4, 3, 3};
+    QTest::newRow("a space, Hills, spaces") << " Hills" << "Hills" << YieldArray{4, 4, 5};
+    QTest::newRow("spaces, then one letter") << "         H" << "H" << YieldArray{3, 3, 5};
+}
+
+// The name is read from a record in a buffer of exactly its size and handed
+// on without a copy, so that a sanitizer sees any read outside it.
+void tst_yield::namesOfSpacesStayInside()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, trimmed);
+    QFETCH(YieldArray, expected);
+
+    TerrainRecord written;
+    written.Name = paddedName(name);
+    written.Food = written.Shields = written.Trade = 3;
+    const QByteArray encoded = encodeTerrainRecord(written);
+    const auto bytes = std::make_unique<char[]>(TerrainRecord::kLength);
+    std::copy(encoded.begin(), encoded.end(), bytes.get());
+    const TerrainRecord record =
+        decodeTerrainRecord(QByteArrayView(bytes.get(), TerrainRecord::kLength));
+    QCOMPARE(record.Name.size(), qsizetype(kNameLength));
+
+    const auto text = std::make_unique<QChar[]>(kNameLength);
+    std::copy(record.Name.begin(), record.Name.end(), text.get());
+    TileInputs in;
+    in.terrainName = QString::fromRawData(text.get(), kNameLength);
+    in.baseYields = {record.Food, record.Shields, record.Trade};
+    in.river = true;
+    tick(in, QStringLiteral("Irrigation Farm Railroad Harbor"));
+    QCOMPARE(trimSpaces(in.terrainName).toString(), trimmed);
+    QCOMPARE(computeTileOutput(in), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_yield)

@@ -1,5 +1,8 @@
 #include "tests/support/faultyfilesystem.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace vellacort::test {
 
 QString opName(FileOp op)
@@ -63,6 +66,68 @@ void FaultyFileSystem::close(int file)
     m_names.erase(file);
     check(FileOp::Close, name);
     m_inner.close(file);
+}
+
+bool FaultySystemCalls::fails(Call call)
+{
+    const int n = ++m_counts[call];
+    for (const Failure &f : m_failures) {
+        if (f.call == call && n >= f.nth && n < f.nth + f.times) {
+            errno = f.error;
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t FaultySystemCalls::allowed(size_t count) const
+{
+    return maxTransfer > 0 ? std::min(count, size_t(maxTransfer)) : count;
+}
+
+int FaultySystemCalls::open(const char *path, int flags, mode_t mode)
+{
+    calls << QStringLiteral("open");
+    return fails(Call::Open) ? -1 : SystemCalls::open(path, flags, mode);
+}
+
+int FaultySystemCalls::fstat(int fd, struct stat *status)
+{
+    calls << QStringLiteral("fstat");
+    return fails(Call::Fstat) ? -1 : SystemCalls::fstat(fd, status);
+}
+
+ssize_t FaultySystemCalls::pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    calls << QStringLiteral("pread %1@%2").arg(count).arg(offset);
+    if (fails(Call::Pread)) return -1;
+    if (++m_transfers > kCallBudget) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemCalls::pread(fd, buffer, allowed(count), offset);
+}
+
+ssize_t FaultySystemCalls::write(int fd, const void *buffer, size_t count)
+{
+    calls << QStringLiteral("write %1").arg(count);
+    if (fails(Call::Write)) return -1;
+    if (++m_transfers > kCallBudget) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemCalls::write(fd, buffer, allowed(count));
+}
+
+int FaultySystemCalls::close(int fd)
+{
+    calls << QStringLiteral("close");
+    if (!fails(Call::Close)) return SystemCalls::close(fd);
+    // A close that reports an error has closed the descriptor all the same.
+    const int error = errno;
+    SystemCalls::close(fd);
+    errno = error;
+    return -1;
 }
 
 } // namespace vellacort::test

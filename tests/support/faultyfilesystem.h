@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vellacort::test {
 
@@ -49,5 +50,43 @@ private:
 };
 
 QString opName(FileOp op);
+
+// Stands in for the system calls under DiskFileSystem: passes them on, but
+// can cut every transfer short, make chosen calls fail with an errno, and
+// logs each call ("pread 6@2", "write 11", "close"). After kCallBudget
+// transfers it fails them all with EIO, so that a loop that would never end
+// ends with an error instead.
+class FaultySystemCalls : public SystemCalls {
+public:
+    enum class Call { Open, Fstat, Pread, Write, Close };
+    struct Failure {
+        Call call;
+        int nth = 1;   // the nth call of that kind, from 1
+        int error;     // the errno it fails with
+        int times = 1; // how many calls in a row, from the nth on
+    };
+    static constexpr int kCallBudget = 1000;
+
+    void failAt(Failure failure) { m_failures.push_back(failure); }
+    // At most this many bytes a pread or write moves; 0: no limit.
+    qint64 maxTransfer = 0;
+
+    int open(const char *path, int flags, mode_t mode) override;
+    int fstat(int fd, struct stat *status) override;
+    ssize_t pread(int fd, void *buffer, size_t count, off_t offset) override;
+    ssize_t write(int fd, const void *buffer, size_t count) override;
+    int close(int fd) override;
+
+    QStringList calls;
+
+private:
+    // True when this call is to fail; errno is then set.
+    bool fails(Call call);
+    size_t allowed(size_t count) const;
+
+    std::vector<Failure> m_failures;
+    std::map<Call, int> m_counts;
+    int m_transfers = 0;
+};
 
 } // namespace vellacort::test
