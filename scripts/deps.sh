@@ -11,7 +11,7 @@ run_packages=(
 # Building the Debian package, and checking it.
 package_packages=(
     "${run_packages[@]}"
-    dpkg-dev debhelper lintian
+    build-essential dpkg-dev debhelper lintian
 )
 test_packages=(
     "${package_packages[@]}"

@@ -24,7 +24,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
         tar --null -T - -cf - | tar -xf - -C "$source"
 else
-    tar --exclude='./build*' --exclude='./stage' -cf - . | tar -xf - -C "$source"
+    tar --exclude=./.git --exclude='./build*' --exclude=./stage -cf - . | tar -xf - -C "$source"
 fi
 
 (cd "$source" && dpkg-buildpackage -b -us -uc -J"${VELLACORT_JOBS:-auto}") >&2
