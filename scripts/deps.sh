@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, from Debian 12's packages.
-# Usage: scripts/deps.sh [run|test]   (default: test, which is a superset)
+# Usage: scripts/deps.sh [run|package|test]   (default: test, which holds the others)
 set -euo pipefail
 
 run_packages=(
@@ -8,19 +8,25 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
     fonts-liberation fonts-dejavu-core fontconfig
 )
-test_packages=(
+# Building the Debian package, and checking it.
+package_packages=(
     "${run_packages[@]}"
+    build-essential dpkg-dev debhelper lintian
+)
+test_packages=(
+    "${package_packages[@]}"
     xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev python3
     clang libclang-rt-14-dev
     libbenchmark-dev valgrind
-    desktop-file-utils file appstream dpkg-dev dbus at-spi2-core python3-pyatspi weston qt6-wayland
+    desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston qt6-wayland
     libqt6svg6
 )
 
 case "${1:-test}" in
 run) wanted=("${run_packages[@]}") ;;
+package) wanted=("${package_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
-*) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+*) echo "usage: $0 [run|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,10 +1,11 @@
 """The installed program: the install tree, its launcher, the desktop entry and
 AppStream metainfo, and the Debian package installed with apt.
 
-The install tree is made with `cmake --install` into a temporary prefix, the
-package with cpack, both from the build tree the tests run from. The package
-is installed on this machine only when the test runs as root (as CI does) and
-no vellacort package is installed already; it is removed again at the end.
+The install tree is made with `cmake --install` from the build tree the tests
+run from into a temporary prefix; the package with scripts/package.sh from the
+source tree, into a temporary folder. The package is installed on this machine
+only when the test runs as root (as CI does) and no vellacort package is
+installed already; it is removed again at the end.
 """
 
 import configparser
@@ -27,6 +28,11 @@ from test_atspi import AccessibilityBus, skip_reason as atspi_skip_reason
 
 APP_ID = "org.vellacort.TileYieldCalculator"
 BUILD = os.path.dirname(harness.BIN) if harness.BIN else ""
+SOURCE = os.path.dirname(SHARE) if SHARE else ""
+BINDIR = "games"
+PROGRAM = "lib/games/vellacort/Vellacort"
+DATADIR = "share/games/vellacort"
+MANIFEST = ".vellacort-manifest"
 TERRAINS = ["Desert", "Forest", "Glacier", "Grassland", "Hills", "Jungle", "Mountains", "Ocean",
             "Plains", "Swamp", "Tundra"]
 
@@ -34,9 +40,15 @@ TERRAINS = ["Desert", "Forest", "Glacier", "Grassland", "Hills", "Jungle", "Moun
 def build_tree_reason():
     if not BUILD or not os.path.exists(os.path.join(BUILD, "CMakeCache.txt")):
         return "VELLACORT_BIN does not lie at the top of a build tree"
-    if not os.path.exists(os.path.join(BUILD, "CPackConfig.cmake")):
-        return "the build tree has no CPack configuration"
     return None
+
+
+def package_reason():
+    if not SOURCE or not os.path.exists(os.path.join(SOURCE, "scripts/package.sh")):
+        return "VELLACORT_SHARE does not lie in the source tree"
+    if not shutil.which("dpkg-buildpackage") or not shutil.which("dh"):
+        return "building the package needs dpkg-dev and debhelper (scripts/deps.sh package)"
+    return build_tree_reason()
 
 
 def project_version():
@@ -44,8 +56,8 @@ def project_version():
         return re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
 
 
-def run(args, **kwargs):
-    result = subprocess.run(args, capture_output=True, text=True, timeout=240, **kwargs)
+def run(args, timeout=240, **kwargs):
+    result = subprocess.run(args, capture_output=True, text=True, timeout=timeout, **kwargs)
     if result.returncode != 0:
         raise AssertionError("%s failed (%d):\n%s%s" % (" ".join(args), result.returncode,
                                                        result.stdout, result.stderr))
@@ -60,9 +72,12 @@ def png_size(path):
 
 
 def digest(folder):
+    """The checksum of every file below folder but the launcher's manifest."""
     out = {}
     for root, _, files in os.walk(folder):
         for name in files:
+            if name == MANIFEST:
+                continue
             path = os.path.join(root, name)
             with open(path, "rb") as f:
                 out[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
@@ -116,7 +131,7 @@ class InstalledProgramChecks:
 
     def start_from_entry(self, env=None):
         entry = desktop_entry(os.path.join(self.prefix, "share/applications", APP_ID + ".desktop"))
-        app = Launched(self.x, os.path.join(self.prefix, "bin"), entry["Exec"], env)
+        app = Launched(self.x, os.path.join(self.prefix, BINDIR), entry["Exec"], env)
         self.addCleanup(app.stop)
         return app
 
@@ -126,7 +141,7 @@ class InstalledProgramChecks:
             self.skipTest(reason)
         bus = AccessibilityBus(self.x)
         self.addCleanup(bus.stop)
-        before = digest(os.path.join(self.prefix, "share/vellacort"))
+        before = digest(os.path.join(self.prefix, DATADIR))
         app = self.start_from_entry({"DBUS_SESSION_BUS_ADDRESS":
                                      bus.env["DBUS_SESSION_BUS_ADDRESS"],
                                      "XDG_RUNTIME_DIR": bus.runtime})
@@ -142,8 +157,8 @@ class InstalledProgramChecks:
         except AssertionError:
             self.fail("terrain list not filled; on the bus: %s" %
                       [(c["role"], c["name"]) for c in tree()])
-        self.assertEqual(sorted(os.listdir(app.working_folder())), sorted(SHIPPED))
-        self.assertEqual(digest(os.path.join(self.prefix, "share/vellacort")), before)
+        self.assertEqual(sorted(os.listdir(app.working_folder())), sorted(SHIPPED + (MANIFEST,)))
+        self.assertEqual(digest(os.path.join(self.prefix, DATADIR)), before)
         return app, main
 
 
@@ -174,10 +189,10 @@ class InstallTreeTest(StagedInstall):
         return os.path.join(self.prefix, *parts)
 
     def test_layout(self):
-        self.assertTrue(os.access(self.path("bin/vellacort"), os.X_OK))
-        self.assertTrue(os.access(self.path("libexec/vellacort/Vellacort"), os.X_OK))
+        self.assertTrue(os.access(self.path(BINDIR, "vellacort"), os.X_OK))
+        self.assertTrue(os.access(self.path(PROGRAM), os.X_OK))
         for name in SHIPPED:
-            self.assertTrue(filecmp.cmp(self.path("share/vellacort", name),
+            self.assertTrue(filecmp.cmp(self.path(DATADIR, name),
                                         os.path.join(SHARE, name), shallow=False), name)
         icons = self.path("share/icons/hicolor")
         svg = ET.parse(os.path.join(icons, "scalable/apps", APP_ID + ".svg")).getroot()
@@ -186,6 +201,7 @@ class InstallTreeTest(StagedInstall):
             self.assertEqual(png_size(os.path.join(icons, "%dx%d/apps" % (size, size),
                                                    APP_ID + ".png")), (size, size))
         self.assertTrue(os.path.exists(self.path("share/doc/vellacort/copyright")))
+        self.assertTrue(os.path.exists(self.path("share/man/man6/vellacort.6")))
 
     def test_desktop_entry_is_valid_and_points_at_what_is_installed(self):
         path = self.path("share/applications", APP_ID + ".desktop")
@@ -193,7 +209,7 @@ class InstallTreeTest(StagedInstall):
         entry = desktop_entry(path)
         self.assertEqual(entry["Type"], "Application")
         self.assertEqual(entry["Exec"], "vellacort")
-        self.assertTrue(os.access(self.path("bin", entry["Exec"].split()[0]), os.X_OK))
+        self.assertTrue(os.access(self.path(BINDIR, entry["Exec"].split()[0]), os.X_OK))
         self.assertEqual(entry["Icon"], APP_ID)
 
     def test_metainfo_is_valid_and_names_the_entry(self):
@@ -212,19 +228,22 @@ class InstallTreeTest(StagedInstall):
         environment.update(env)
         # The program itself refuses to start without a display, after the
         # launcher has prepared the working folder.
-        result = subprocess.run([self.path("bin/vellacort")], env=environment,
+        result = subprocess.run([self.path(BINDIR, "vellacort")], env=environment,
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("no display", result.stderr)
 
     def test_launcher_fills_the_working_folder_and_keeps_the_users_files(self):
+        # The launcher's rules on their own are tested in tests/launcher; here
+        # the installed launcher starts the installed program.
         home = tempfile.mkdtemp(prefix="vellacort-home-")
         self.addCleanup(shutil.rmtree, home, True)
-        installed = digest(self.path("share/vellacort"))
+        installed = digest(self.path(DATADIR))
         data_home = os.path.join(home, "data")
         work = os.path.join(data_home, "vellacort")
         self.launch_without_display({"HOME": home, "XDG_DATA_HOME": data_home})
         self.assertEqual(digest(work), installed)
+        self.assertTrue(os.path.exists(os.path.join(work, MANIFEST)))
         # An edited file stays as the user left it; a deleted one comes back.
         with open(os.path.join(work, "license.txt"), "w") as f:
             f.write("edited\n")
@@ -237,53 +256,31 @@ class InstallTreeTest(StagedInstall):
         with open(os.path.join(work, "Error.Log")) as f:
             self.assertEqual(f.read(), "an earlier run's log\n")
         self.assertTrue(filecmp.cmp(os.path.join(work, "Special.dat"),
-                                    self.path("share/vellacort/Special.dat"), shallow=False))
-        self.assertEqual(digest(self.path("share/vellacort")), installed)
-
-    def test_launcher_falls_back_to_home_when_data_home_is_unset_or_relative(self):
-        for data_home in (None, "relative/data"):
-            home = tempfile.mkdtemp(prefix="vellacort-home-")
-            self.addCleanup(shutil.rmtree, home, True)
-            env = {"HOME": home}
-            if data_home:
-                env["XDG_DATA_HOME"] = data_home
-            self.launch_without_display(env)
-            self.assertEqual(sorted(os.listdir(os.path.join(home, ".local/share/vellacort"))),
-                             sorted(SHIPPED))
-
-    def test_launcher_works_through_a_symbolic_link(self):
-        links = tempfile.mkdtemp(prefix="vellacort-links-")
-        home = tempfile.mkdtemp(prefix="vellacort-home-")
-        self.addCleanup(shutil.rmtree, links, True)
-        self.addCleanup(shutil.rmtree, home, True)
-        os.symlink(self.path("bin/vellacort"), os.path.join(links, "vellacort"))
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        environment.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"))
-        result = subprocess.run([os.path.join(links, "vellacort")], env=environment,
-                                capture_output=True, text=True, timeout=30)
-        self.assertIn("no display", result.stderr)
-        self.assertEqual(sorted(os.listdir(os.path.join(home, "data/vellacort"))), sorted(SHIPPED))
+                                    self.path(DATADIR, "Special.dat"), shallow=False))
+        self.assertEqual(digest(self.path(DATADIR)), installed)
 
     def test_starts_from_its_desktop_entry(self):
         self.check_starts_with_terrain_list_filled()
 
 
-@unittest.skipIf(build_tree_reason(), build_tree_reason())
+@unittest.skipIf(package_reason(), package_reason())
 class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
     prefix = "/usr"
 
     @classmethod
     def setUpClass(cls):
         cls.out = tempfile.mkdtemp(prefix="vellacort-deb-")
-        run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-             "-B", cls.out])
-        debs = [f for f in os.listdir(cls.out) if f.endswith(".deb")]
-        if len(debs) != 1:
+        try:
+            output = run(["bash", os.path.join(SOURCE, "scripts/package.sh"), cls.out],
+                         timeout=600, cwd=SOURCE)
+            cls.deb = output.splitlines()[-1]
+            debs = [f for f in os.listdir(cls.out) if f.endswith(".deb")]
+            if os.path.dirname(cls.deb) != cls.out or os.path.basename(cls.deb) not in debs:
+                raise AssertionError("package.sh printed %s and made %s" % (cls.deb, debs))
+            super().setUpClass()
+        except BaseException:
             shutil.rmtree(cls.out, ignore_errors=True)
-            raise AssertionError("cpack made %s" % debs)
-        cls.deb = os.path.join(cls.out, debs[0])
-        super().setUpClass()
+            raise
 
     @classmethod
     def tearDownClass(cls):
@@ -304,16 +301,28 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
                         "fonts-liberation", "qt6-qpa-plugins"):
             self.assertIn(package, depends)
 
-    def test_contents_lie_under_usr(self):
+    def test_contents_lie_where_debian_puts_a_game(self):
         listing = run(["dpkg-deb", "--contents", self.deb])
         paths = [line.split()[-1] for line in listing.splitlines()]
-        self.assertTrue(all(p.startswith("./usr/") for p in paths), paths)
-        for wanted in ("./usr/bin/vellacort", "./usr/libexec/vellacort/Vellacort",
+        self.assertTrue(all(p.startswith("./usr/") for p in paths if p != "./"), paths)
+        for wanted in ("./usr/games/vellacort", "./usr/" + PROGRAM,
                        "./usr/share/applications/%s.desktop" % APP_ID,
                        "./usr/share/metainfo/%s.metainfo.xml" % APP_ID,
                        "./usr/share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
-                       "./usr/share/vellacort/Terrain.dat", "./usr/share/doc/vellacort/copyright"):
+                       "./usr/%s/Terrain.dat" % DATADIR, "./usr/share/doc/vellacort/copyright",
+                       "./usr/share/doc/vellacort/changelog.gz"):
             self.assertIn(wanted, paths)
+        # Every command has its manual page.
+        commands = [p for p in paths if re.fullmatch(r"\./usr/games/[^/]+", p)]
+        for command in commands:
+            self.assertIn("./usr/share/man/man6/%s.6.gz" % os.path.basename(command), paths)
+
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_lintian_finds_no_errors_or_warnings(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb],
+                                capture_output=True, text=True, timeout=240)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
     @staticmethod
     def _locked(lock):
@@ -339,12 +348,12 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
                "-o", "DPkg::Lock::Timeout=120"]
         self.addCleanup(subprocess.run, apt + ["purge", "vellacort"], capture_output=True)
         run(apt + ["install", "--no-install-recommends", self.deb])
-        self.assertIn("/usr/bin/vellacort", run(["dpkg", "-L", "vellacort"]).split())
+        self.assertIn("/usr/games/vellacort", run(["dpkg", "-L", "vellacort"]).split())
         app, _ = self.check_starts_with_terrain_list_filled()
         app.stop()
         run(apt + ["purge", "vellacort"])
-        self.assertFalse(os.path.exists("/usr/bin/vellacort"))
-        self.assertFalse(os.path.exists("/usr/share/vellacort"))
+        self.assertFalse(os.path.exists("/usr/games/vellacort"))
+        self.assertFalse(os.path.exists("/usr/" + DATADIR))
 
 
 WESTON = shutil.which("weston")
