@@ -5,7 +5,6 @@
 #include "app/frmmain.h"
 #include "app/linecontrol.h"
 #include "app/twips.h"
-#include "app/windowmanager.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,10 +35,6 @@ void frmMain::buildControls()
     client->setFixedSize(px(4170), px(5085));
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // The size is settled: the window manager works out the frame while the
-    // controls are built. The load handling's first step puts the window on
-    // top, so it is made so.
-    requestOuterFrame(this, true);
 
     const QFont base = defaultFormFont();
     // Inherited by the controls on the window itself; controls inside a frame

@@ -7,7 +7,6 @@
 #include "app/platform.h"
 #include "app/startup.h"
 #include "app/twips.h"
-#include "app/windowmanager.h"
 #include "data/cp1252.h"
 #include "data/filesystem.h"
 #include "data/openfile.h"
@@ -71,8 +70,6 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent) : QDialog(parent), m_pla
     // minimise, maximise or close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(px(6330), px(4665));
-    // The window manager works out the frame while the controls are built.
-    requestOuterFrame(this);
     setFont(defaultFormFont());
     buildControls();
 }
