@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -47,11 +48,12 @@ const Atoms &atoms(xcb_connection_t *c)
         const char *const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
                                      "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS"};
         xcb_atom_t *const fields[] = {&known.request, &known.supported, &known.extents,
-                                     &known.motif};
-        xcb_intern_atom_cookie_t cookies[4];
-        for (int i = 0; i < 4; ++i)
+                                      &known.motif};
+        constexpr int count = std::size(names);
+        xcb_intern_atom_cookie_t cookies[count];
+        for (int i = 0; i < count; ++i)
             cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < count; ++i) {
             Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
                                                  &std::free);
             *fields[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -77,13 +79,27 @@ std::optional<std::vector<uint32_t>> property(xcb_connection_t *c, xcb_window_t 
     return std::vector<uint32_t>(begin, begin + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-// True when the running window manager lists the request in _NET_SUPPORTED:
-// only then is an answer to be expected.
-bool answersFrameExtentRequests(xcb_connection_t *c, const Atoms &known)
+// True when the running window manager lists `atom` in _NET_SUPPORTED.
+bool managerSupports(xcb_connection_t *c, xcb_atom_t atom)
 {
-    if (known.request == XCB_ATOM_NONE || known.supported == XCB_ATOM_NONE) return false;
-    const auto list = property(c, rootWindow(c), known.supported, XCB_ATOM_ATOM, 4096);
-    return list && std::find(list->begin(), list->end(), known.request) != list->end();
+    const xcb_atom_t list = atoms(c).supported;
+    if (list == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
+    const auto supported = property(c, rootWindow(c), list, XCB_ATOM_ATOM, 4096);
+    return supported && std::find(supported->begin(), supported->end(), atom) != supported->end();
+}
+
+void sendToManager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type, uint32_t value)
+{
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = type;
+    ev.data.data32[0] = value;
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&ev));
+    xcb_flush(c);
 }
 
 // The frame the window manager has said the window gets, if it has said so
@@ -112,19 +128,6 @@ void stateDecorations(xcb_connection_t *c, xcb_window_t window, const Atoms &kno
     (*hints)[2] = kAllDecorations;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, known.motif, known.motif, 32, 5,
                         hints->data());
-}
-
-void sendFrameRequest(xcb_connection_t *c, xcb_window_t window, const Atoms &known)
-{
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = known.request;
-    xcb_send_event(c, 0, rootWindow(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&ev));
-    xcb_flush(c);
 }
 
 // Notes the manager's answer, _NET_FRAME_EXTENTS written on the window,
@@ -159,10 +162,10 @@ private:
 void askFrame(xcb_connection_t *c, xcb_window_t window)
 {
     const Atoms &known = atoms(c);
-    if (!answersFrameExtentRequests(c, known)) return; // no answer is coming: go on at once
+    if (!managerSupports(c, known.request)) return; // no answer is coming
     stateDecorations(c, window, known);
     AnswerWatch watch(window, known.extents);
-    sendFrameRequest(c, window, known);
+    sendToManager(c, window, known.request, 0);
     const QDeadlineTimer deadline(kAnswerBoundMs);
     QTimer wake; // ends the last sleep at the deadline
     wake.setSingleShot(true);
@@ -188,6 +191,58 @@ QMargins expectedFrame(xcb_connection_t *c, QWidget *window)
     return {};
 }
 
+const QString kAboveOnceMapped = QStringLiteral("vellacortAboveOnceMapped");
+
+// Gives the manager a hidden window's stay-on-top state once it has mapped
+// the window, instead of with the map: icewm keeps a window that was mapped
+// "above" in that layer whatever it is asked later, and tells the toolkit a
+// wrong position for it. Until then the native window keeps the state it was
+// made with, as the toolkit re-creates an unmapped native window whose state
+// changes.
+class AboveOnceMapped : public QObject {
+public:
+    explicit AboveOnceMapped(QWidget *window, QWindow *handle)
+        : QObject(window), m_window(window), m_handle(handle)
+    {
+        setObjectName(kAboveOnceMapped);
+        handle->installEventFilter(this);
+    }
+
+    static void follow(QWidget *window)
+    {
+        if (!window->findChild<QObject *>(kAboveOnceMapped, Qt::FindDirectChildrenOnly))
+            new AboveOnceMapped(window, window->windowHandle());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()) {
+            m_handle->setFlags(m_window->windowFlags());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *const m_window;
+    QWindow *const m_handle;
+};
+
+// The hidden window's native window, made now if need be: sized first, and
+// without the "above" state, which follows the map.
+xcb_window_t nativeWindow(QWidget *window)
+{
+    if (!window->windowHandle()) {
+        window->adjustSize(); // applies the fixed size now
+        const Qt::WindowFlags flags = window->windowFlags();
+        window->overrideWindowFlags(flags & ~Qt::WindowStaysOnTopHint);
+        window->winId();
+        window->overrideWindowFlags(flags);
+        if (flags.testFlag(Qt::WindowStaysOnTopHint)) AboveOnceMapped::follow(window);
+    }
+    return static_cast<xcb_window_t>(window->winId());
+}
+
 } // namespace
 
 void setStaysOnTop(QWidget *window, bool onTop)
@@ -197,6 +252,11 @@ void setStaysOnTop(QWidget *window, bool onTop)
     // overrideWindowFlags keeps the widget's bookkeeping without re-creating
     // the native window; the QWindow then updates _NET_WM_STATE in place.
     window->overrideWindowFlags(flags);
+    if (!window->isVisible() && x11Connection()) {
+        nativeWindow(window);
+        AboveOnceMapped::follow(window);
+        return;
+    }
     if (QWindow *handle = window->windowHandle()) handle->setFlags(flags);
 }
 
@@ -205,9 +265,7 @@ QSize outerFrameSize(QWidget *window)
     window->adjustSize(); // applies the fixed size now
     xcb_connection_t *c = x11Connection();
     if (window->isVisible() || !c) return window->frameGeometry().size();
-    // The native window is made now, with the flags set so far, and stays
-    // unmapped until the window is shown.
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t id = nativeWindow(window); // stays unmapped until shown
     if (!toldFrame(c, id)) askFrame(c, id);
     return window->size().grownBy(expectedFrame(c, window));
 }

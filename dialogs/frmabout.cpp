@@ -66,9 +66,12 @@ frmAbout::frmAbout(Platform &platform, QWidget *parent) : QDialog(parent), m_pla
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vellacort T.Y.C."));
-    // A fixed dialog frame with a title and nothing else: no system menu, no
-    // minimise, maximise or close button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed frame with a title and nothing else: no system menu, no
+    // minimise, maximise or close button. Without an owner (at start-up) the
+    // box is a window of its own rather than a dialog of nothing: mutter gives
+    // an ownerless dialog a taskbar entry whatever the box asks for.
+    setWindowFlags((parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
     setFixedSize(px(6330), px(4665));
     setFont(defaultFormFont());
     buildControls();

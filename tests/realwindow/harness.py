@@ -1,7 +1,8 @@
 """Helpers for driving the real program in real windows.
 
-Each test class gets its own X server (Xvfb) and window manager (openbox),
-started on a free display and stopped at the end. The program runs in a fresh
+Each test class gets its own X server (Xvfb) and window manager (openbox, or
+the one VELLACORT_WM names), started on a free display and stopped at the
+end. The program runs in a fresh
 folder holding the data files a test chooses, and is driven from outside with
 xdotool and read with xprop and xwininfo, as a user's desktop would see it.
 """
@@ -9,6 +10,7 @@ xdotool and read with xprop and xwininfo, as a user's desktop would see it.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -48,11 +50,78 @@ def stop_processes(procs):
                 proc.wait()
 
 
-class XSession:
-    """An Xvfb display with openbox managing it."""
+# The window managers the tests run under (VELLACORT_WM, default openbox):
+# the command, the name it announces on its check window, and whether it
+# needs a session D-Bus (mutter and metacity want one; xfwm4 starts xfconfd
+# through it; kwin_x11 looks for its services there).
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], "Openbox", False),
+    "xfwm4": (["xfwm4"], "Xfwm4", True),
+    "icewm": (["icewm"], "IceWM", False),
+    "metacity": (["metacity"], "Metacity", True),
+    "mutter": (["mutter", "--x11", "--replace"], "Mutter", True),
+    "kwin": (["kwin_x11"], "KWin", True),
+}
+WM = os.environ.get("VELLACORT_WM", "openbox")
 
-    def __init__(self):
+
+def process_group(pgid):
+    """The ids of the live processes in a process group."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == pgid and fields[0] != "Z":
+                found.append(int(entry))
+    return found
+
+
+def stop_group(leader):
+    """Ends a window manager started as the leader of its own process group,
+    with whatever it started there (the session bus, services the bus
+    started), each by its id."""
+    def signal_all(sig):
+        for pid in process_group(leader.pid):
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+    signal_all(signal.SIGTERM)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        leader.poll()  # reaps the leader once it has ended
+        if not process_group(leader.pid):
+            break
+        time.sleep(0.05)
+    signal_all(signal.SIGKILL)
+    leader.wait()
+
+
+class XSession:
+    """An Xvfb display with a window manager (VELLACORT_WM) managing it. The
+    manager has a home and XDG folders of its own, in a temporary folder, so
+    that no run depends on another's settings."""
+
+    def __init__(self, wm=None):
+        self.wm = wm or WM
+        if self.wm not in WINDOW_MANAGERS:
+            raise AssertionError("unknown window manager %r (VELLACORT_WM): one of %s"
+                                 % (self.wm, ", ".join(sorted(WINDOW_MANAGERS))))
         self.procs = []
+        self.wm_proc = None
+        self.home = tempfile.mkdtemp(prefix="vellacort-wm-")
+        try:
+            self._start_x()
+            self._start_wm()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_x(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
@@ -63,36 +132,64 @@ class XSession:
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
-            self.stop()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                     "DBUS_SESSION_BUS_ADDRESS"):
             self.env.pop(name, None)
-        self.procs.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for(self._wm_running, what="openbox")
-        self._settle_wm()
+
+    def _start_wm(self):
+        command, self.wm_name, needs_bus = WINDOW_MANAGERS[self.wm]
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = dict(self.env, HOME=self.home, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+        if needs_bus:
+            command = ["dbus-run-session", "--"] + command
+        self.wm_log = open(os.path.join(self.home, "wm.log"), "wb")
+        # Its own process group, so that what it starts is ended with it.
+        self.wm_proc = subprocess.Popen(command, env=env, stdout=self.wm_log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            wait_for(self._wm_running, timeout=20, what=self.wm)
+            self._settle_wm()
+        except AssertionError as e:
+            raise AssertionError("%s did not start: %s\n%s" % (self.wm, e, self.wm_output()))
+
+    def wm_output(self):
+        with open(os.path.join(self.home, "wm.log"), errors="replace") as f:
+            return f.read()[-2000:]
 
     def _wm_running(self):
+        if self.wm_proc.poll() is not None:
+            raise AssertionError("%s ended with %d" % (self.wm, self.wm_proc.returncode))
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
+        m = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return m and self.wm_name in self.property(m.group(1), "_NET_WM_NAME")
 
     def _settle_wm(self):
-        # An openbox that has announced itself may not manage windows yet: map
+        # A manager that has announced itself may not manage windows yet: map
         # a throw-away window and wait until the manager lists it.
-        probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
+        probe = subprocess.Popen(["xmessage", "-timeout", "20", "probe"], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_CLIENT_LIST"],
-                                                     check=False),
-                     timeout=5, what="window manager")
-        except AssertionError:
-            pass
+            wait_for(self.clients, timeout=20, what="the window manager to manage a window")
         finally:
             probe.kill()
             probe.wait()
+        wait_for(lambda: not self.clients(), timeout=10,
+                 what="the window manager to let the window go")
+
+    def tells_frame_before_mapping(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTED"], check=False)
+        return "_NET_REQUEST_FRAME_EXTENTS" in out
+
+    def clients(self):
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
 
     def run(self, args, check=True):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
@@ -101,8 +198,14 @@ class XSession:
         return result.stdout
 
     def stop(self):
+        if self.wm_proc:
+            stop_group(self.wm_proc)
+            self.wm_proc = None
+        if getattr(self, "wm_log", None):
+            self.wm_log.close()
         stop_processes(self.procs)
         self.procs = []
+        shutil.rmtree(self.home, ignore_errors=True)
 
     # --- windows ---------------------------------------------------------
 
@@ -141,6 +244,19 @@ class XSession:
         left, right, top, bottom = self.frame_extents(window)
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def settle(self, window, what="the window"):
+        """Waits until the manager has framed and placed a newly mapped
+        window: its frame told, and its place unchanged over a tenth of a
+        second (right after mapping, some managers are still placing it)."""
+        wait_for(lambda: self.frame_extents(window) != (0, 0, 0, 0), timeout=5,
+                 what="frame of " + what)
+        last = []
+
+        def still():
+            last.append(self.frame_geometry(window))
+            return len(last) > 1 and last[-1] == last[-2]
+        wait_for(still, timeout=5, interval=0.1, what=what + " to settle")
+
     def stacking(self):
         out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
@@ -156,10 +272,17 @@ class XSession:
         return int(out) if out.isdigit() else None
 
     def click(self, window, x, y, button=1):
-        """Clicks at (x, y) relative to the window's client area."""
-        self.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+        """Clicks at (x, y) relative to the window's client area, at a
+        person's pace: mutter can lose a press and release sent in the same
+        instant right after the pointer has entered a control. The position
+        comes from xwininfo (xdotool's own window geometry is off under
+        mutter)."""
+        left, top, _, _ = self.client_geometry(window)
+        self.run(["xdotool", "mousemove", str(left + x), str(top + y)])
         time.sleep(0.05)
-        self.run(["xdotool", "click", str(button)])
+        self.run(["xdotool", "mousedown", str(button)])
+        time.sleep(0.06)
+        self.run(["xdotool", "mouseup", str(button)])
 
     def screenshot(self, window, name):
         os.makedirs(OUTPUT, exist_ok=True)
@@ -190,6 +313,8 @@ class BellCounter:
     def stop(self):
         self._proc.terminate()
         self._proc.wait(5)
+        self._thread.join(5)
+        self._proc.stdout.close()
 
 
 class App:
@@ -218,8 +343,7 @@ class App:
         found = wait_for(lambda: self.windows(title), timeout=timeout,
                          what="window " + repr(title))
         window = found[0]
-        wait_for(lambda: self.session.frame_extents(window) != (0, 0, 0, 0), timeout=5,
-                 what="frame of " + repr(title))
+        self.session.settle(window, repr(title))
         return window
 
     def wait_exit(self, timeout=15):
@@ -264,10 +388,19 @@ class RealWindowTest(unittest.TestCase):
         self.addCleanup(app.stop)
         return app
 
-    def assertCentred(self, window):
-        x, y, w, h = self.x.frame_geometry(window)
+    def assertCentred(self, window, first=False):
+        """The outer frame is centred on the screen. A manager that does not
+        tell the frame before mapping (KWin) leaves the program's first
+        window to be centred by its client area; later windows are centred
+        by the frame the manager gave the windows before them."""
+        if first and not self.x.tells_frame_before_mapping():
+            x, y, w, h = self.x.client_geometry(window)
+            what = "client area"
+        else:
+            x, y, w, h = self.x.frame_geometry(window)
+            what = "outer frame"
         self.assertEqual((x, y), ((SCREEN_W - w) // 2, (SCREEN_H - h) // 2),
-                         "outer frame %dx%d at %d,%d is not centred" % (w, h, x, y))
+                         "%s %dx%d at %d,%d is not centred" % (what, w, h, x, y))
 
 
 LONG_CAPTION = "Vellacort Tile Yield Calculator"
