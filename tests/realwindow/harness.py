@@ -63,6 +63,8 @@ WINDOW_MANAGERS = {
     "kwin": (["kwin_x11"], "KWin", True),
 }
 WM = os.environ.get("VELLACORT_WM", "openbox")
+DISPLAY_LOST = re.compile(r"(cannot|unable to|can't|could not|failed to) open (x )?(window system )?display",
+                          re.I)
 
 
 def process_group(pgid):
@@ -112,14 +114,27 @@ class XSession:
             raise AssertionError("unknown window manager %r (VELLACORT_WM): one of %s"
                                  % (self.wm, ", ".join(sorted(WINDOW_MANAGERS))))
         self.procs = []
-        self.wm_proc = None
-        self.home = tempfile.mkdtemp(prefix="vellacort-wm-")
-        try:
-            self._start_x()
-            self._start_wm()
-        except BaseException:
-            self.stop()
-            raise
+        self.wm_proc = self.wm_log = self.env = None
+        for attempt in range(3):
+            self.home = tempfile.mkdtemp(prefix="vellacort-wm-")
+            try:
+                self._start_x()
+                self._start_wm()
+                return
+            except BaseException:
+                # Each X server started with -displayfd tries the displays in
+                # use before it finds a free one, and on a busy machine a
+                # client of one of those can fail to connect at that moment.
+                # A manager that could not reach its display is no fault of
+                # the manager's: start over; any other failure stands.
+                lost = self.wm_proc is not None and DISPLAY_LOST.search(self.wm_output())
+                self.stop()
+                if not lost or attempt == 2:
+                    raise
+
+    def reachable(self):
+        return self.env is not None and subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
 
     def _start_x(self):
         read_fd, write_fd = os.pipe()
@@ -138,6 +153,8 @@ class XSession:
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
                      "DBUS_SESSION_BUS_ADDRESS"):
             self.env.pop(name, None)
+        # The number comes before the server takes clients on a busy machine.
+        wait_for(self.reachable, what="Xvfb on " + self.display)
 
     def _start_wm(self):
         command, self.wm_name, needs_bus = WINDOW_MANAGERS[self.wm]
@@ -201,8 +218,9 @@ class XSession:
         if self.wm_proc:
             stop_group(self.wm_proc)
             self.wm_proc = None
-        if getattr(self, "wm_log", None):
+        if self.wm_log:
             self.wm_log.close()
+            self.wm_log = None
         stop_processes(self.procs)
         self.procs = []
         shutil.rmtree(self.home, ignore_errors=True)
