@@ -1,20 +1,18 @@
 #include "app/windowmanager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <iterator>
-#include <cstdlib>
-#include <memory>
-#include <optional>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace vellacort {
 namespace {
@@ -175,22 +173,6 @@ void askFrame(xcb_connection_t *c, xcb_window_t window)
                                         QEventLoop::WaitForMoreEvents);
 }
 
-// The frame the window will get: what the manager said, or else the frame it
-// gave another window of the program (a manager frames its windows alike), or
-// else none.
-QMargins expectedFrame(xcb_connection_t *c, QWidget *window)
-{
-    if (const auto told = toldFrame(c, static_cast<xcb_window_t>(window->winId()))) return *told;
-    for (QWidget *other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || !other->windowHandle()) continue;
-        const Qt::WindowType type = other->windowType();
-        if (type != Qt::Window && type != Qt::Dialog) continue;
-        if (const auto told = toldFrame(c, static_cast<xcb_window_t>(other->winId())))
-            if (!told->isNull()) return *told;
-    }
-    return {};
-}
-
 const QString kAboveOnceMapped = QStringLiteral("vellacortAboveOnceMapped");
 
 // Gives the manager a hidden window's stay-on-top state once it has mapped
@@ -241,6 +223,22 @@ xcb_window_t nativeWindow(QWidget *window)
         if (flags.testFlag(Qt::WindowStaysOnTopHint)) AboveOnceMapped::follow(window);
     }
     return static_cast<xcb_window_t>(window->winId());
+}
+
+// The frame the window will get: what the manager said, or else the frame it
+// gave another window of the program (a manager frames its windows alike), or
+// else none.
+QMargins expectedFrame(xcb_connection_t *c, QWidget *window)
+{
+    if (const auto told = toldFrame(c, nativeWindow(window))) return *told;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || !other->windowHandle()) continue;
+        const Qt::WindowType type = other->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        if (const auto told = toldFrame(c, static_cast<xcb_window_t>(other->winId())))
+            if (!told->isNull()) return *told;
+    }
+    return {};
 }
 
 } // namespace
