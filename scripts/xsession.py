@@ -31,7 +31,8 @@ WINDOW_MANAGERS = {
 
 # What the managers say when they cannot open their display.
 DISPLAY_LOST = re.compile(
-    r"(cannot|unable to|can't|could not|failed to) open (x )?(window system )?display", re.I)
+    r"(cannot|unable to|can't|could not|failed to) open (the )?(x )?(window system )?display",
+    re.I)
 
 
 def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
