@@ -1,6 +1,5 @@
 // The main window's controls and menus, placed as designed in twips.
 #include "app/frmmain.h"
-#include "platform/windowmanager.h"
 #include "widgets/appearance.h"
 #include "widgets/captionfit.h"
 #include "widgets/framecontrol.h"
@@ -36,10 +35,6 @@ void frmMain::buildControls()
     client->setFixedSize(px(4170), px(5085));
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // The size is settled: the window manager works out the frame while the
-    // controls are built. The load handling's first step puts the window on
-    // top, so it is made so.
-    requestOuterFrame(this, true);
 
     const QFont base = defaultFormFont();
     // Inherited by the controls on the window itself; controls inside a frame

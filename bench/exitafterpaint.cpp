@@ -9,7 +9,8 @@
 //   exitafterpaint: loaded=T app=T first=NAME painted=T [ok=T main=T]
 // EXITAFTERPAINT=stay-first keeps the program running at its first window,
 // EXITAFTERPAINT=stay-main at the main window (for idle measurements); each
-// then prints "exitafterpaint: ready" instead of ending.
+// then prints "exitafterpaint: ready" instead of ending. EXITAFTERPAINT=first
+// ends the run at the first window, the About box included.
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,13 +38,14 @@ long long nowNs()
 
 const long long loadedAt = nowNs();
 
-enum class Mode { Exit, StayFirst, StayMain };
+enum class Mode { Exit, ExitFirst, StayFirst, StayMain };
 
 Mode modeFromEnvironment()
 {
     const char *mode = std::getenv("EXITAFTERPAINT");
     if (mode && std::strcmp(mode, "stay-first") == 0) return Mode::StayFirst;
     if (mode && std::strcmp(mode, "stay-main") == 0) return Mode::StayMain;
+    if (mode && std::strcmp(mode, "first") == 0) return Mode::ExitFirst;
     return Mode::Exit;
 }
 
@@ -92,7 +94,8 @@ private:
             m_first = name;
             CALLGRIND_DUMP_STATS_AT("first window painted");
             if (m_mode == Mode::StayFirst) return ready();
-            if (name == QLatin1String("frmAbout")) return accept(window);
+            if (name == QLatin1String("frmAbout") && m_mode != Mode::ExitFirst)
+                return accept(window);
             return finish(QStringLiteral(""));
         }
         // After the About box only the main window ends the run.

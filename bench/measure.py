@@ -16,6 +16,10 @@ per-round ratios with its interquartile range.
   hook dumps (first window painted, main window painted).
 - Idle: the program left waiting for input, its CPU time and context
   switches (all threads) over a few seconds.
+- Start-up per window manager: exec to the first window painted under each
+  of six managers, the program (its About box) against the bare window and a
+  plain dialog of the box's size (bench_plain_dialog), on a fresh session
+  each.
 - Google Benchmarks: bench_calculation and bench_window, rounds interleaved
   inside each binary.
 
@@ -36,7 +40,9 @@ import sys
 import tempfile
 import time
 
-SCREEN = "1280x1024x24"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+import xsession  # noqa: E402
+
 HOOK_LINE = re.compile(r"^exitafterpaint: (.*)$", re.M)
 
 
@@ -46,75 +52,19 @@ class Failure(Exception):
 
 # --- the X session --------------------------------------------------------
 
-class XSession:
-    """Xvfb with openbox, stopped (by PID) when the run ends."""
-
-    def __init__(self, display, workdir):
-        self.procs = []
-        self.log = open(os.path.join(workdir, "xsession.log"), "w")
-        if display:
-            self.display = display
-            self._spawn(["Xvfb", display, "-screen", "0", SCREEN, "-nolisten", "tcp",
-                         "-dpi", "96"])
-        else:
-            read_fd, write_fd = os.pipe()
-            self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN,
-                         "-nolisten", "tcp", "-dpi", "96"], pass_fds=(write_fd,))
-            os.close(write_fd)
-            with os.fdopen(read_fd) as f:
-                number = f.readline().strip()
-            if not number:
-                raise Failure("Xvfb did not start")
-            self.display = ":" + number
-        self.env = {"DISPLAY": self.display, "PATH": "/usr/bin:/bin",
-                    "HOME": os.environ.get("HOME", "/root"), "LANG": "C.UTF-8"}
-        runtime = os.path.join(workdir, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        self.env["XDG_RUNTIME_DIR"] = runtime
-        self._wait(lambda: self._query(["xdpyinfo"]), "Xvfb on " + self.display)
-        self._spawn(["openbox", "--sm-disable"], env=self.env)
-        self._wait(lambda: "window id" in self._query(["xprop", "-root",
-                                                       "_NET_SUPPORTING_WM_CHECK"]),
-                   "openbox")
-        # An openbox that has announced itself may not manage windows yet.
-        probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self._wait(lambda: "0x" in self._query(["xprop", "-root", "_NET_CLIENT_LIST"]),
-                       "window manager", fail=False)
-            time.sleep(0.3)
-        finally:
-            probe.kill()
-            probe.wait()
-
-    def _spawn(self, args, **kw):
-        self.procs.append(subprocess.Popen(args, stdout=self.log, stderr=self.log, **kw))
-
-    def _query(self, args):
-        r = subprocess.run(args, env=dict(os.environ, DISPLAY=self.display),
-                           capture_output=True, text=True, timeout=10)
-        return r.stdout if r.returncode == 0 else ""
-
-    def _wait(self, ready, what, fail=True, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not ready():
-            if time.monotonic() > deadline:
-                if fail:
-                    raise Failure("timed out waiting for " + what)
-                return
-            time.sleep(0.05)
-
-    def stop(self):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        self.procs = []
-        self.log.close()
+def x_session(display, workdir, wm="openbox"):
+    """Xvfb with a window manager (scripts/xsession.py), stopped by PID when
+    the run ends; the programs get a small environment of their own."""
+    try:
+        session = xsession.XSession(wm, display or None)
+    except (AssertionError, RuntimeError) as e:
+        raise Failure(str(e))
+    runtime = os.path.join(workdir, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    session.env = {"DISPLAY": session.display, "PATH": "/usr/bin:/bin",
+                   "HOME": os.environ.get("HOME", "/root"), "LANG": "C.UTF-8",
+                   "XDG_RUNTIME_DIR": runtime}
+    return session
 
 
 # --- one start-up run -----------------------------------------------------
@@ -366,6 +316,45 @@ def idle(args, session, programs, about):
             label, cpu, switches, switches / args.idle_seconds, threads[0], threads[1]))
 
 
+# --- start-up under each window manager -----------------------------------
+
+def managers(args, workdir):
+    """exec -> first window painted under each manager, for the program (its
+    About box, painted once the manager has mapped it), the bare window and a
+    plain dialog of the box's size, in interleaved rounds on a fresh session."""
+    programs = [("program", [os.path.join(args.build, "Vellacort")]),
+                ("bare", [os.path.join(args.build, "bench", "bench_baseline")]),
+                ("plain", args.plain)]
+    print("Start-up under each window manager (%d rounds after %d warm-up rounds; seconds "
+          "from exec to the first window painted, medians; ratios per round, IQR)"
+          % (args.rounds, args.warmup))
+    print("  %-9s %8s %8s %8s  %-22s %-22s %s" % ("manager", "program", "bare", "plain",
+                                                   "program/plain", "program/bare",
+                                                   "target: <= 1.25 x plain or + 0.15 s"))
+    for wm in args.managers:
+        session = x_session(args.display, workdir, wm)
+        try:
+            rounds = []
+            for r in range(args.warmup + args.rounds):
+                order = programs if r % 2 == 0 else programs[::-1]
+                got = {name: run_once(cmd, session, args.stage, args.hook,
+                                      {"EXITAFTERPAINT": "first"}) for name, cmd in order}
+                if got["program"]["first"] != "frmAbout":
+                    raise Failure("under %s the program's first window was %s"
+                                  % (wm, got["program"]["first"]))
+                if r >= args.warmup:
+                    rounds.append({name: x["painted_ns"] for name, x in got.items()})
+        finally:
+            session.stop()
+        med = {name: summary([x[name] for x in rounds])[0] / 1e9 for name, _ in programs}
+        ratio = lambda b: "%.2f (%.2f-%.2f)" % summary([x["program"] / x[b] for x in rounds])
+        over_plain = summary([x["program"] / x["plain"] for x in rounds])[0]
+        within = over_plain <= 1.25 or med["program"] - med["plain"] <= 0.15
+        print("  %-9s %8.3f %8.3f %8.3f  %-22s %-22s %s" % (
+            wm, med["program"], med["bare"], med["plain"], ratio("plain"), ratio("bare"),
+            "within" if within else "OVER"))
+
+
 # --- Google Benchmarks ------------------------------------------------------
 
 def google_benchmark(args, binary):
@@ -415,6 +404,9 @@ def google_benchmarks(args):
 
 def smoke(args, session, programs):
     ran = 0
+    got = run_once(args.plain, session, args.stage, args.hook, {"EXITAFTERPAINT": "first"})
+    print("smoke: %s painted %s and ended" % (os.path.basename(args.plain[0]), got["first"]))
+    ran += 1
     for cmd in list(programs) + [args.second]:
         got = run_once(cmd, session, args.stage, args.hook)
         then = ", then frmMain," if "ok_to_main_ns" in got else ""
@@ -441,6 +433,9 @@ def main():
     ap.add_argument("--callgrind-rounds", type=int, default=3)
     ap.add_argument("--idle-seconds", type=float, default=5)
     ap.add_argument("--min-time", type=float, default=0.1)
+    ap.add_argument("--managers", default=",".join(xsession.WINDOW_MANAGERS),
+                    help="window managers for the start-up per manager (comma-separated, "
+                         "or empty for none)")
     ap.add_argument("--smoke", action="store_true")
     args = ap.parse_args()
     args.build = os.path.abspath(args.build)
@@ -449,11 +444,13 @@ def main():
     programs = ([os.path.join(args.build, "bench", "bench_baseline")],
                 [os.path.join(args.build, "Vellacort")])
     args.second = [os.path.join(args.build, "bench", "bench_second_window")]
+    args.plain = [os.path.join(args.build, "bench", "bench_plain_dialog")]
+    args.managers = [m for m in args.managers.split(",") if m]
 
     workdir = tempfile.mkdtemp(prefix="vellacort-bench-")
     session = None
     try:
-        session = XSession(args.display, workdir)
+        session = x_session(args.display, workdir)
         if args.smoke:
             smoke(args, session, programs)
             return 0
@@ -466,6 +463,8 @@ def main():
             idle(args, session, programs, about)
         session.stop()
         session = None
+        if args.managers:
+            managers(args, workdir)
         google_benchmarks(args)
         return 0
     except Failure as e:

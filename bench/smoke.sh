@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "$1")
 
 cmake -S "$root" -B "$build" -DVELLACORT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Vellacort bench_baseline bench_second_window exitafterpaint \
+cmake --build "$build" --target Vellacort bench_baseline bench_second_window bench_plain_dialog exitafterpaint \
     bench_calculation bench_window >/dev/null
 
 stage=$(mktemp -d)

@@ -3,7 +3,6 @@
 #include "platform/centerform.h"
 #include "platform/platform.h"
 #include "platform/taskbar.h"
-#include "platform/windowmanager.h"
 #include "report/errorreport.h"
 #include "services/cp1252.h"
 #include "services/filesystem.h"
@@ -60,12 +59,13 @@ frmAbout::frmAbout(Platform &platform, std::unique_ptr<MainWindowLink> mainWindo
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vellacort T.Y.C."));
-    // A fixed dialog frame with a title and nothing else: no system menu, no
-    // minimise, maximise or close button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed frame with a title and nothing else: no system menu, no
+    // minimise, maximise or close button. Without an owner (at start-up) the
+    // box is a window of its own rather than a dialog of nothing: mutter gives
+    // an ownerless dialog a taskbar entry whatever the box asks for.
+    setWindowFlags((parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
     setFixedSize(px(6330), px(4665));
-    // The window manager works out the frame while the controls are built.
-    requestOuterFrame(this);
     setFont(defaultFormFont());
     buildControls();
 }

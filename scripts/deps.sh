@@ -20,6 +20,7 @@ test_packages=(
     libbenchmark-dev valgrind
     desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston qt6-wayland
     libqt6svg6
+    xfwm4 icewm metacity mutter kwin-x11 kwin-style-breeze
 )
 
 case "${1:-test}" in

@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of every fuzzer,
 # one run of every benchmark (nothing fails on a time), and then all the logic,
 # window and real-window tests (each real-window test starts its own Xvfb and
-# openbox).
+# window manager, under six managers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LANG=C.UTF-8

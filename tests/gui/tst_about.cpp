@@ -104,6 +104,7 @@ private slots:
     void controls();
     void fontsAndLines();
     void noCaptionIsClipped();
+    void windowProperties_data();
     void windowProperties();
     void tabOrderAndFocus();
     void enterPressesOk_data();
@@ -260,14 +261,27 @@ void tst_about::noCaptionIsClipped()
     QCOMPARE(box.Text1->horizontalScrollBar()->maximum(), 0);
 }
 
+void tst_about::windowProperties_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<int>("type");
+    // At start-up the box has no owner and is a window of its own; opened
+    // from the main window it is that window's dialog.
+    QTest::newRow("start-up") << false << int(Qt::Window);
+    QTest::newRow("from the main window") << true << int(Qt::Dialog);
+}
+
 void tst_about::windowProperties()
 {
+    QFETCH(bool, owned);
+    QFETCH(int, type);
     FakePlatform platform;
-    frmAbout box(platform, mainWindowLink(platform));
+    QWidget owner;
+    frmAbout box(platform, mainWindowLink(platform), owned ? &owner : nullptr);
     QCOMPARE(box.objectName(), QStringLiteral("frmAbout"));
     QCOMPARE(box.windowTitle(), QStringLiteral("About Vellacort T.Y.C."));
     const Qt::WindowFlags flags = box.windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(int(flags & Qt::WindowType_Mask), type);
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     for (const Qt::WindowType none :

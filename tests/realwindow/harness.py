@@ -1,113 +1,43 @@
 """Helpers for driving the real program in real windows.
 
-Each test class gets its own X server (Xvfb) and window manager (openbox),
-started on a free display and stopped at the end. The program runs in a fresh
-folder holding the data files a test chooses, and is driven from outside with
-xdotool and read with xprop and xwininfo, as a user's desktop would see it.
+Each test class gets its own X server (Xvfb) and window manager (openbox, or
+the one VELLACORT_WM names: see scripts/xsession.py), started on a free
+display and stopped at the end. The program runs in a fresh folder holding the
+data files a test chooses, and is driven from outside with xdotool and read
+with xprop and xwininfo, as a user's desktop would see it.
 """
 
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import xsession  # noqa: E402
+from xsession import SCREEN_H, SCREEN_W, stop_processes, wait_for  # noqa: E402,F401
 
 BIN = os.environ.get("VELLACORT_BIN", "")
 SHARE = os.environ.get("VELLACORT_SHARE", "")
 BELLWATCH = os.environ.get("VELLACORT_BELLWATCH", "")
 OUTPUT = os.environ.get("VELLACORT_TEST_OUTPUT", tempfile.gettempdir())
 
-SCREEN_W, SCREEN_H = 1280, 1024
 SHIPPED = ("Terrain.dat", "Special.dat", "license.txt", "vellacort.hlp")
+WM = os.environ.get("VELLACORT_WM", "openbox")
 
 
-def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
-    """Polls until predicate() returns something true; returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(interval)
+class XSession(xsession.XSession):
+    """An Xvfb display with the window manager VELLACORT_WM names (openbox
+    unless it names another) managing it, and the tools to read its windows."""
 
-
-def stop_processes(procs):
-    """Ends the processes a test started, last first: politely, then firmly."""
-    for proc in reversed(procs):
-        if proc.poll() is None:
-            proc.terminate()
-            try:
-                proc.wait(5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-
-
-class XSession:
-    """An Xvfb display with openbox managing it."""
-
-    def __init__(self):
-        self.procs = []
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-dpi", "96"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.procs.append(xvfb)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            self.stop()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display)
-        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
-            self.env.pop(name, None)
-        self.procs.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for(self._wm_running, what="openbox")
-        self._settle_wm()
-
-    def _wm_running(self):
-        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
-
-    def _settle_wm(self):
-        # An openbox that has announced itself may not manage windows yet: map
-        # a throw-away window and wait until the manager lists it.
-        probe = subprocess.Popen(["xmessage", "-timeout", "5", "probe"], env=self.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            wait_for(lambda: "window id" in self.run(["xprop", "-root", "_NET_CLIENT_LIST"],
-                                                     check=False),
-                     timeout=5, what="window manager")
-        except AssertionError:
-            pass
-        finally:
-            probe.kill()
-            probe.wait()
-
-    def run(self, args, check=True):
-        result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
-        if check and result.returncode != 0:
-            raise AssertionError("%s failed: %s" % (" ".join(args), result.stderr.strip()))
-        return result.stdout
-
-    def stop(self):
-        stop_processes(self.procs)
-        self.procs = []
+    def __init__(self, wm=None):
+        super().__init__(wm or WM)
 
     # --- windows ---------------------------------------------------------
-
-    def property(self, window, name):
-        return self.run(["xprop", "-id", str(window), name], check=False)
 
     def wm_state(self, window):
         """The atoms of _NET_WM_STATE, without the prefix."""
@@ -141,6 +71,19 @@ class XSession:
         left, right, top, bottom = self.frame_extents(window)
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def settle(self, window, what="the window"):
+        """Waits until the manager has framed and placed a newly mapped
+        window: its frame told, and its place unchanged over a tenth of a
+        second (right after mapping, some managers are still placing it)."""
+        wait_for(lambda: self.frame_extents(window) != (0, 0, 0, 0), timeout=5,
+                 what="frame of " + what)
+        last = []
+
+        def still():
+            last.append(self.frame_geometry(window))
+            return len(last) > 1 and last[-1] == last[-2]
+        wait_for(still, timeout=5, interval=0.1, what=what + " to settle")
+
     def stacking(self):
         out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
         return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
@@ -156,10 +99,17 @@ class XSession:
         return int(out) if out.isdigit() else None
 
     def click(self, window, x, y, button=1):
-        """Clicks at (x, y) relative to the window's client area."""
-        self.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+        """Clicks at (x, y) relative to the window's client area, at a
+        person's pace: mutter can lose a press and release sent in the same
+        instant right after the pointer has entered a control. The position
+        comes from xwininfo (xdotool's own window geometry is off under
+        mutter)."""
+        left, top, _, _ = self.client_geometry(window)
+        self.run(["xdotool", "mousemove", str(left + x), str(top + y)])
         time.sleep(0.05)
-        self.run(["xdotool", "click", str(button)])
+        self.run(["xdotool", "mousedown", str(button)])
+        time.sleep(0.06)
+        self.run(["xdotool", "mouseup", str(button)])
 
     def screenshot(self, window, name):
         os.makedirs(OUTPUT, exist_ok=True)
@@ -190,6 +140,8 @@ class BellCounter:
     def stop(self):
         self._proc.terminate()
         self._proc.wait(5)
+        self._thread.join(5)
+        self._proc.stdout.close()
 
 
 class App:
@@ -218,8 +170,7 @@ class App:
         found = wait_for(lambda: self.windows(title), timeout=timeout,
                          what="window " + repr(title))
         window = found[0]
-        wait_for(lambda: self.session.frame_extents(window) != (0, 0, 0, 0), timeout=5,
-                 what="frame of " + repr(title))
+        self.session.settle(window, repr(title))
         return window
 
     def wait_exit(self, timeout=15):
@@ -264,10 +215,19 @@ class RealWindowTest(unittest.TestCase):
         self.addCleanup(app.stop)
         return app
 
-    def assertCentred(self, window):
-        x, y, w, h = self.x.frame_geometry(window)
+    def assertCentred(self, window, first=False):
+        """The outer frame is centred on the screen. A manager that does not
+        tell the frame before mapping (KWin) leaves the program's first
+        window to be centred by its client area; later windows are centred
+        by the frame the manager gave the windows before them."""
+        if first and not self.x.tells_frame_before_mapping():
+            x, y, w, h = self.x.client_geometry(window)
+            what = "client area"
+        else:
+            x, y, w, h = self.x.frame_geometry(window)
+            what = "outer frame"
         self.assertEqual((x, y), ((SCREEN_W - w) // 2, (SCREEN_H - h) // 2),
-                         "outer frame %dx%d at %d,%d is not centred" % (w, h, x, y))
+                         "%s %dx%d at %d,%d is not centred" % (what, w, h, x, y))
 
 
 LONG_CAPTION = "Vellacort Tile Yield Calculator"

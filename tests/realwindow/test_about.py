@@ -36,19 +36,29 @@ class AboutBoxTest(RealWindowTest):
         return found
 
     def pixels(self, window, area):
-        """Raw RGB of an area of a window's client, for before/after checks."""
+        """Raw RGB of an area of a window's client, for before/after checks,
+        once it is the same twice in a row (a compositing manager may still be
+        fading a closed window out over it)."""
         x0, y0, _, _ = self.x.client_geometry(window)
         x, y, w, h = area
-        return subprocess.run(["import", "-silent", "-window", "root", "-crop",
-                               "%dx%d+%d+%d" % (w, h, x0 + x, y0 + y), "+repage", "rgb:-"],
-                              env=self.x.env, capture_output=True, timeout=30, check=True).stdout
+        shots = []
 
-    def assertFixedDialog(self, box):
+        def steady():
+            shots.append(subprocess.run(
+                ["import", "-silent", "-window", "root", "-crop",
+                 "%dx%d+%d+%d" % (w, h, x0 + x, y0 + y), "+repage", "rgb:-"],
+                env=self.x.env, capture_output=True, timeout=30, check=True).stdout)
+            return len(shots) > 1 and shots[-1] == shots[-2]
+        wait_for(steady, timeout=10, interval=0.15, what="the screen to settle")
+        return shots[-1]
+
+    def assertFixedDialog(self, box, window_type):
         self.assertEqual(self.x.client_geometry(box)[2:], ABOUT_SIZE)
         hints = self.x.property(box, "WM_NORMAL_HINTS")
         self.assertIn("minimum size: %d by %d" % ABOUT_SIZE, hints)
         self.assertIn("maximum size: %d by %d" % ABOUT_SIZE, hints)
-        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", self.x.property(box, "_NET_WM_WINDOW_TYPE"))
+        self.assertEqual(re.findall(r"_NET_WM_WINDOW_TYPE_(\w+)",
+                                    self.x.property(box, "_NET_WM_WINDOW_TYPE"))[0], window_type)
         # Motif functions: move (and resize, which min = max makes void);
         # no minimise (8), maximise (16) or close (32).
         motif = self.x.property(box, "_MOTIF_WM_HINTS")
@@ -61,9 +71,11 @@ class AboutBoxTest(RealWindowTest):
         app = self.start()
         box = self.about_box(app)
         self.assertEqual(app.windows(), [box], "the About box is the only window")
-        self.assertCentred(box)
-        self.assertFixedDialog(box)
+        self.assertCentred(box, first=True)
+        # Without an owner the box is a window of its own, not a dialog.
+        self.assertFixedDialog(box, "NORMAL")
         self.assertNotIn("MODAL", self.x.wm_state(box))
+        self.assertNotIn("window id", self.x.property(box, "WM_TRANSIENT_FOR"))
         self.x.screenshot(box, "about-startup.png")
         self.assertEqual(self.bells.count, 0)
         # openbox offers minimise all the same; out of the taskbar the box
@@ -108,7 +120,7 @@ class AboutBoxTest(RealWindowTest):
                                        self.x.property(box, "WM_TRANSIENT_FOR")).group(1), 16), main)
         self.assertNotIn("ABOVE", self.x.wm_state(main), "released while the box is open")
         self.assertCentred(box)
-        self.assertFixedDialog(box)
+        self.assertFixedDialog(box, "DIALOG")
         self.x.screenshot(box, "about-from-menu.png")
         self.x.key(box, "Return")
         wait_for(lambda: app.windows(ABOUT) == [], what="the About box to close")
@@ -152,7 +164,7 @@ class AboutBoxTest(RealWindowTest):
         mx, my, _, _ = self.x.client_geometry(main)
         # Beside the click: just below the pointer, spanning it.
         self.assertTrue(px <= mx + RIVER[0] <= px + pw and 0 <= py - (my + RIVER[1]) < 30,
-                        "popup at %d,%d %dx%d" % (px, py, pw, ph))
+                        "popup at %d,%d %dx%d, main client at %d,%d" % (px, py, pw, ph, mx, my))
         self.x.screenshot(popup, "help-river.png")
         self.x.key(main, "Escape")
         wait_for(lambda: not self.popups(app), what="the popup to close")

@@ -44,7 +44,7 @@ class AccessibilityBus:
             dbus = subprocess.Popen(
                 ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                  "--print-address=%d" % write_fd, "--address=unix:dir=" + self.runtime],
-                pass_fds=(write_fd,), env=session.env,
+                pass_fds=(write_fd,), env=dict(session.env, XDG_RUNTIME_DIR=self.runtime),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_fd)
             self.procs.append(dbus)
@@ -69,9 +69,14 @@ class AccessibilityBus:
                                            stderr=subprocess.DEVNULL))
 
     def _bus_ready(self):
-        return subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True).returncode == 0
+        # Asked without calling the name: a call before the launcher owns it
+        # would have the session bus start a second launcher, which then
+        # names its own AT-SPI bus on the display.
+        result = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+            env=self.env, capture_output=True, text=True)
+        return result.returncode == 0 and "boolean true" in result.stdout
 
     def query(self, *command):
         """Runs one command of the screen-reader side (see client()) and returns its answer."""
@@ -121,6 +126,8 @@ class ScreenReaderTest(RealWindowTest):
         app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
                               "XDG_RUNTIME_DIR": self.bus.runtime})
         main = open_main_window(app)
+        # The program joins the bus on its own time, later on a busy machine.
+        wait_for(lambda: self.controls(app), timeout=15, what="the program on the bus")
         return app, main
 
     def controls(self, app):

@@ -2,10 +2,11 @@
 
 import os
 import re
+import subprocess
 import time
 import unittest
 
-from harness import (LONG_CAPTION, SHORT_CAPTION, RealWindowTest, open_main_window, wait_for)
+from harness import (ABOUT_CAPTION, LONG_CAPTION, SHORT_CAPTION, RealWindowTest, open_main_window, wait_for)
 
 
 class MainWindowTest(RealWindowTest):
@@ -32,6 +33,35 @@ class MainWindowTest(RealWindowTest):
             self.assertTrue(self.x.is_mapped(main))
             self.assertEqual(self.x.client_geometry(main), before)
 
+    def test_stays_above_another_window_until_switched_off(self):
+        app = self.start()
+        main = open_main_window(app)
+        x, y, _, _ = self.x.client_geometry(main)
+        other = subprocess.Popen(["xmessage", "-geometry", "+%d+%d" % (x + 20, y + 20), "-name",
+                                  "vellacort-other", "another window"], env=self.x.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.wait)
+        self.addCleanup(other.kill)
+        cover = wait_for(lambda: [w for w in self.x.clients() if w != main], what="another window")[0]
+        self.x.settle(cover)
+        above = lambda: self.x.stacking().index(main) > self.x.stacking().index(cover)
+        for on_top in (True, False):
+            if not on_top:
+                self.x.key(main, "alt+w")
+                time.sleep(0.2)
+                self.x.key(main, "t")
+                wait_for(lambda: "ABOVE" not in self.x.wm_state(main), what="Always on Top off")
+            # The other window, activated and raised, comes over the main
+            # window only when Always on Top is off.
+            self.x.run(["xdotool", "windowactivate", "--sync", str(cover)], check=False)
+            wait_for(lambda: self.x.active_window() == cover, timeout=5, what="the other window")
+            self.x.run(["xdotool", "windowraise", str(cover)])
+            if on_top:
+                time.sleep(0.3)
+                self.assertTrue(above(), "the main window stays above")
+            else:
+                wait_for(lambda: not above(), what="the other window above")
+
     def test_minimize_shows_short_caption_and_restore_long(self):
         app = self.start()
         main = open_main_window(app)
@@ -47,16 +77,9 @@ class MainWindowTest(RealWindowTest):
 
     def test_missing_terrain_file_beeps_warns_and_ends(self):
         app = self.start(files=("Special.dat", "license.txt", "vellacort.hlp"))
-        # The About box (if any) is passed with Return; then the warning shows.
-        def warning():
-            found = app.windows("^Missing TERRAIN.DAT$")
-            if found:
-                return found[0]
-            about = app.windows("^About Vellacort T.Y.C.$")
-            if about:
-                self.x.key(about[0], "Return")
-            return None
-        box = wait_for(warning, timeout=15, what="the missing-file warning")
+        # The About box is passed with Return; then the warning shows.
+        self.x.key(app.wait_window("^" + re.escape(ABOUT_CAPTION) + "$"), "Return")
+        box = app.wait_window("^Missing TERRAIN.DAT$")
         wait_for(lambda: self.bells.count >= 1, what="a beep")
         self.assertEqual(app.windows("^" + re.escape(LONG_CAPTION) + "$"), [],
                          "the main window must never be shown")
