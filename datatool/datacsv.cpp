@@ -158,7 +158,9 @@ public:
         QStringList texts;
         bool utf8 = true;
         for (qsizetype i = 0; i < row.size(); ++i) {
-            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            // A byte-order mark inside the file is a character like any other.
+            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                            QStringDecoder::Flag::ConvertInitialBom);
             texts << decode(row[i].bytes);
             if (decode.hasError()) {
                 note(row[i].at, QStringLiteral("%1 is not UTF-8 text: save the file as UTF-8")
@@ -176,7 +178,7 @@ public:
         bool ok = true;
         for (const char32_t c : name.toUcs4()) {
             const QString shown = codePoint(c);
-            const QString character = QString::fromUcs4(&c, 1);
+            const QString character = QStringView(QChar::fromUcs4(c)).toString();
             if (isControl(c))
                 note(field.at, QStringLiteral("Name holds %1, a control character; a name is "
                                               "printable Windows-1252 text")

@@ -112,5 +112,8 @@ write("fuzz_csvbuild", "quoted-bom-crlf",
 write("fuzz_csvbuild", "bad-lines",
       csvbuild(0, HEADER + b'\nHi"lls,1,0,0,0,3,0,1,0\nOcean,1.5,0,2,0,0,0,3,-1\n"open,1\n',
                b"Name,Food,Shields,Trade\nFish,2,0\nWhales,1,1,99999\n"))
+# A byte-order mark inside a name is no Windows-1252 character.
+write("fuzz_csvbuild", "bom-in-name", csvbuild(0, HEADER + b"\nO\xef\xbb\xbfn,1,0,2,0,0,0,1,0\n",
+                                              b"Name,Food,Shields,Trade\nFish,2,0,0\n"))
 write("fuzz_csvbuild", "shipped-dat", csvbuild(1, TERRAIN, SPECIAL))
 write("fuzz_csvbuild", "partial-dat", csvbuild(1, TERRAIN[:100], SPECIAL[:40]))

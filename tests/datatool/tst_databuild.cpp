@@ -68,6 +68,9 @@ void tst_databuild::badInputChangesNothing_data()
     QTest::newRow("name outside Windows-1252")
         << kHeader + "Fish\xe2\x9c\x93,1,0,2,0,0,0,1,2\n" << kSpecials
         << QStringList{"terrain.csv:2:1: Name holds \"\u2713\" (U+2713), which is not in Windows-1252; " + printable};
+    QTest::newRow("byte-order mark in a name")
+        << kHeader + "\xef\xbb\xbfOcean,1,0,2,0,0,0,1,2\n" << kSpecials
+        << QStringList{"terrain.csv:2:1: Name holds \"\ufeff\" (U+FEFF), which is not in Windows-1252; " + printable};
     QTest::newRow("control character in a name")
         << kHeader + "\"Fi\tsh\",1,0,2,0,0,0,1,2\n" << kSpecials
         << QStringList{"terrain.csv:2:1: Name holds U+0009, a control character; " + printable};
