@@ -1,7 +1,7 @@
 #include "datatool/choices.h"
 
-#include "data/runtimeerror.h"
 #include "data/loaders.h"
+#include "data/runtimeerror.h"
 #include "datatool/datacsv.h"
 
 #include <set>
@@ -16,9 +16,11 @@ QList<ListedTerrain> listedTerrains(QByteArrayView terrainDat, QByteArrayView sp
         return decodeSpecialRecord(specialDat.sliced(at, SpecialRecord::kLength));
     };
     QList<ListedTerrain> listed;
-    for (int n = 1; n <= kTerrainListLength && n * TerrainRecord::kLength <= terrainDat.size(); ++n) {
-        ListedTerrain t{n, decodeTerrainRecord(terrainDat.sliced((n - 1) * TerrainRecord::kLength,
-                                                                 TerrainRecord::kLength)),
+    for (int n = 1; n <= kTerrainListLength && n * TerrainRecord::kLength <= terrainDat.size();
+         ++n) {
+        ListedTerrain t{n,
+                        decodeTerrainRecord(terrainDat.sliced((n - 1) * TerrainRecord::kLength,
+                                                              TerrainRecord::kLength)),
                         {}};
         if (const auto first = special(t.record.FirstSpecial)) {
             t.specials << *first;
@@ -59,15 +61,16 @@ const QList<BoxMask> &reachableBoxes()
 void forEachChoice(const ListedTerrain &terrain, const std::function<bool(const Choice &)> &visit)
 {
     QList<std::optional<int>> specials = {std::nullopt};
-    for (int column = 0; column < terrain.specials.size(); ++column) specials << column;
+    for (int column = 0; column < terrain.specials.size(); ++column)
+        specials << column;
     Choice c;
     for (const std::optional<int> special : specials)
         for (const bool river : {false, true})
             for (const bool polluted : {false, true})
                 for (const BoxMask boxes : reachableBoxes())
                     for (const Government government :
-                         {Government::DemocracyRepublic, Government::CommunismFundamentalismMonarchy,
-                          Government::Despotism}) {
+                         {Government::DemocracyRepublic,
+                          Government::CommunismFundamentalismMonarchy, Government::Despotism}) {
                         c = Choice{special, river, polluted, boxes, government};
                         if (!visit(c)) return;
                     }
@@ -78,7 +81,8 @@ std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice 
     TileInputs in;
     in.terrainName = terrain.record.Name;
     in.terrain = {terrain.record.Food, terrain.record.Shields, terrain.record.Trade};
-    in.bonus = {terrain.record.IrrigationBonus, terrain.record.MiningBonus, terrain.record.RoadBonus};
+    in.bonus = {terrain.record.IrrigationBonus, terrain.record.MiningBonus,
+                terrain.record.RoadBonus};
     for (qsizetype column = 0; column < terrain.specials.size(); ++column) {
         const SpecialRecord &s = terrain.specials[column];
         in.special[column] = {s.Food, s.Shields, s.Trade};
@@ -102,8 +106,9 @@ std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice 
 const QStringList &boxCaptions()
 {
     static const QStringList captions = {
-        QStringLiteral("Irrigation"), QStringLiteral("Mining"),   QStringLiteral("Road"),
-        QStringLiteral("Farm"),       QStringLiteral("Railroad"), QStringLiteral("Superhwy"),
+        QStringLiteral("Irrigation"), QStringLiteral("Mining"),
+        QStringLiteral("Road"),       QStringLiteral("Farm"),
+        QStringLiteral("Railroad"),   QStringLiteral("Superhwy"),
         QStringLiteral("Harbor"),     QStringLiteral("Offshore Platform")};
     return captions;
 }
@@ -119,8 +124,9 @@ const QStringList &governmentCaptions()
 QString describeChoice(const ListedTerrain &terrain, const Choice &choice)
 {
     QStringList parts;
-    parts << (choice.special ? QStringLiteral("special ") + visible(terrain.specials[*choice.special].Name)
-                             : QStringLiteral("no special"));
+    parts << (choice.special
+                  ? QStringLiteral("special ") + visible(terrain.specials[*choice.special].Name)
+                  : QStringLiteral("no special"));
     if (choice.river) parts << QStringLiteral("River");
     if (choice.polluted) parts << QStringLiteral("Polluted");
     for (int box = 0; box < kBoxCount; ++box)

@@ -5,12 +5,11 @@
 #include "model/prerequisites.h"
 #include "model/yield.h"
 
+#include <functional>
+#include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <optional>
 
 namespace vellacort::datatool {
 

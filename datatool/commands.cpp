@@ -6,9 +6,8 @@
 #include "datatool/csvwriter.h"
 #include "datatool/datacsv.h"
 
-#include <QRegularExpression>
-
 #include <map>
+#include <QRegularExpression>
 
 namespace vellacort::datatool {
 
@@ -38,13 +37,17 @@ std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
     }
 }
 
+QString plural(int n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
 int refuse(const QList<Problem> &problems, QIODevice &errors)
 {
-    for (const Problem &p : problems) printLine(errors, p.text());
-    printLine(errors, QStringLiteral("vellacort-data: %1 %2, so no file was written")
-                          .arg(problems.size())
-                          .arg(problems.size() == 1 ? QStringLiteral("problem")
-                                                    : QStringLiteral("problems")));
+    for (const Problem &p : problems)
+        printLine(errors, p.text());
+    printLine(errors, QStringLiteral("vellacort-data: %1, so no file was written")
+                          .arg(plural(int(problems.size()), "problem", "problems")));
     return ExitBadData;
 }
 
@@ -52,10 +55,12 @@ int write(const Folder &out, const QList<NewFile> &files, const QList<int> &coun
           QIODevice &output, QIODevice &errors)
 {
     const QStringList failures = replaceFiles(out, files);
-    for (const QString &f : failures) printLine(errors, f);
+    for (const QString &f : failures)
+        printLine(errors, f);
     if (!failures.isEmpty()) return ExitBadData;
     for (qsizetype i = 0; i < files.size(); ++i)
-        printLine(output, QStringLiteral("%1: %2 records").arg(out.shown(files[i].name)).arg(counts[i]));
+        printLine(output, QStringLiteral("%1: %2").arg(out.shown(files[i].name),
+                                                       plural(counts[i], "record", "records")));
     return ExitSuccess;
 }
 
@@ -83,9 +88,10 @@ int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &outp
         }
     }
     if (!problems.isEmpty()) return refuse(problems, errors);
-    return write(out,
-                 {{kTerrainCsv, terrainCsv(tables.terrains)}, {kSpecialCsv, specialCsv(tables.specials)}},
-                 {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+    return write(
+        out,
+        {{kTerrainCsv, terrainCsv(tables.terrains)}, {kSpecialCsv, specialCsv(tables.specials)}},
+        {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
 int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors)
@@ -96,9 +102,10 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
     DataTables tables;
     if (terrain && special) tables = parseCsvFiles(*terrain, *special, problems);
     if (!problems.isEmpty()) return refuse(problems, errors);
-    return write(out,
-                 {{kTerrainFile, terrainDat(tables.terrains)}, {kSpecialFile, specialDat(tables.specials)}},
-                 {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+    return write(
+        out,
+        {{kTerrainFile, terrainDat(tables.terrains)}, {kSpecialFile, specialDat(tables.specials)}},
+        {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
 namespace {
@@ -127,7 +134,8 @@ public:
     }
     void add(const QList<Problem> &problems)
     {
-        for (const Problem &p : problems) error(p.file, p.line, p.column, p.message);
+        for (const Problem &p : problems)
+            error(p.file, p.line, p.column, p.message);
     }
     const QList<Problem> &found() const { return m_found; }
     int errors() const { return m_errors; }
@@ -138,11 +146,6 @@ private:
     int m_errors = 0;
     int m_warnings = 0;
 };
-
-QString plural(int n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 // Control characters in the names of a file's whole records.
 template <typename Record>
@@ -168,8 +171,9 @@ void checkWholeRecords(const NamedBytes &file, int length, Findings &findings)
     const qsizetype rest = file.bytes.size() % length;
     if (rest == 0) return;
     const int partial = int(file.bytes.size() / length) + 1;
-    findings.error(file.shown, partial, 1,
-                   QStringLiteral("record %1 has only %2 of its %3 bytes").arg(partial).arg(rest).arg(length));
+    findings.error(
+        file.shown, partial, 1,
+        QStringLiteral("record %1 has only %2 of its %3 bytes").arg(partial).arg(rest).arg(length));
 }
 
 } // namespace
@@ -206,7 +210,8 @@ int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors)
                 continue;
             }
             const TerrainRecord r = decodeTerrainRecord(
-                QByteArrayView(terrain->bytes).sliced((n - 1) * TerrainRecord::kLength, TerrainRecord::kLength));
+                QByteArrayView(terrain->bytes)
+                    .sliced((n - 1) * TerrainRecord::kLength, TerrainRecord::kLength));
             printLine(output, QStringLiteral("record %1: %2").arg(n).arg(visible(r.Name)));
             const auto [it, unique] = firstWithName.emplace(r.Name, n);
             if (!unique)
@@ -217,8 +222,9 @@ int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors)
                                      .arg(visible(r.Name)));
             if (special) {
                 for (const bool first : {true, false})
-                    if (const auto fault = specialNumberFault(
-                            first, first ? r.FirstSpecial : r.SecondSpecial, specialCount, special->shown))
+                    if (const auto fault =
+                            specialNumberFault(first, first ? r.FirstSpecial : r.SecondSpecial,
+                                               specialCount, special->shown))
                         findings.error(terrain->shown, n,
                                        (first ? kFirstSpecialAt : kSecondSpecialAt) + 1,
                                        QStringLiteral("record %1: %2").arg(n).arg(*fault));
@@ -265,11 +271,13 @@ int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors)
     }
     findings.sortFrom(specialFindings);
 
-    for (const Problem &p : findings.found()) printLine(errors, p.text());
+    for (const Problem &p : findings.found())
+        printLine(errors, p.text());
     printLine(output, findings.errors() + findings.warnings() == 0
                           ? QStringLiteral("no problems found")
-                          : QStringLiteral("%1, %2").arg(plural(findings.errors(), "error", "errors"),
-                                                         plural(findings.warnings(), "warning", "warnings")));
+                          : QStringLiteral("%1, %2").arg(
+                                plural(findings.errors(), "error", "errors"),
+                                plural(findings.warnings(), "warning", "warnings")));
     return findings.errors() ? ExitBadData : ExitSuccess;
 }
 
@@ -278,7 +286,8 @@ std::optional<Government> governmentNamed(const QString &name)
     const QString wanted = name.trimmed();
     for (int g = 0; g < governmentCaptions().size(); ++g) {
         const QString &caption = governmentCaptions()[g];
-        QStringList words = caption.split(QRegularExpression(QStringLiteral("[ ,()]+")), Qt::SkipEmptyParts);
+        QStringList words =
+            caption.split(QRegularExpression(QStringLiteral("[ ,()]+")), Qt::SkipEmptyParts);
         words << caption;
         for (const QString &word : words)
             if (word.compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<Government>(g);
@@ -286,14 +295,14 @@ std::optional<Government> governmentNamed(const QString &name)
     return std::nullopt;
 }
 
-int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
-                 QIODevice &errors)
+int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output, QIODevice &errors)
 {
     QList<Problem> problems;
     const auto terrain = readInput(in, kTerrainFile, problems);
     const auto special = readInput(in, kSpecialFile, problems);
     if (!problems.isEmpty()) {
-        for (const Problem &p : problems) printLine(errors, p.text());
+        for (const Problem &p : problems)
+            printLine(errors, p.text());
         return ExitBadData;
     }
     QList<ListedTerrain> listed = listedTerrains(terrain->bytes, special->bytes);
@@ -302,10 +311,12 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
     };
     if (!filter.terrains.isEmpty()) {
         for (const QString &name : filter.terrains) {
-            if (std::any_of(listed.begin(), listed.end(), [&](const ListedTerrain &t) { return named(t, name); }))
+            if (std::any_of(listed.begin(), listed.end(),
+                            [&](const ListedTerrain &t) { return named(t, name); }))
                 continue;
             QStringList names;
-            for (const ListedTerrain &t : listed) names << visible(t.record.Name).trimmed();
+            for (const ListedTerrain &t : listed)
+                names << visible(t.record.Name).trimmed();
             printLine(errors, QStringLiteral("vellacort-data: no terrain of %1 is named \"%2\"; "
                                              "its terrains are %3")
                                   .arg(terrain->shown, name, names.join(QStringLiteral(", "))));
@@ -327,14 +338,18 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
         forEachChoice(t, [&](const Choice &c) {
             if (!filter.governments.isEmpty() && !filter.governments.contains(c.government))
                 return true;
-            QStringList row = {terrainName, c.special ? unpadded(t.specials[*c.special].Name) : QString(),
+            QStringList row = {terrainName,
+                               c.special ? unpadded(t.specials[*c.special].Name) : QString(),
                                QString::number(c.river), QString::number(c.polluted)};
-            for (int box = 0; box < kBoxCount; ++box) row << QString::number((c.boxes >> box) & 1u);
+            for (int box = 0; box < kBoxCount; ++box)
+                row << QString::number((c.boxes >> box) & 1u);
             row << governmentCaptions()[static_cast<int>(c.government)];
             if (const auto figures = tileOutput(t, c))
-                for (const std::int16_t v : *figures) row << QString::number(v);
+                for (const std::int16_t v : *figures)
+                    row << QString::number(v);
             else
-                row << QStringLiteral("overflow") << QStringLiteral("overflow") << QStringLiteral("overflow");
+                row << QStringLiteral("overflow") << QStringLiteral("overflow")
+                    << QStringLiteral("overflow");
             output.write(csvLine(row));
             return true;
         });

@@ -3,11 +3,10 @@
 #include "datatool/fileio.h"
 #include "model/yield.h"
 
+#include <optional>
 #include <QIODevice>
 #include <QList>
 #include <QStringList>
-
-#include <optional>
 
 namespace vellacort::datatool {
 
@@ -32,8 +31,7 @@ struct TableFilter {
     QStringList terrains;
     QList<Government> governments;
 };
-int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
-                 QIODevice &errors);
+int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output, QIODevice &errors);
 
 // A government group by its caption or any word of it, in any letter case.
 std::optional<Government> governmentNamed(const QString &name);

@@ -27,7 +27,8 @@ public:
             if (csv_parse(&m_parser, &c, 1, onField, onRow, this) != 1) {
                 fail(c);
                 // The rest of the line goes with the faulty field.
-                while (i < text.size() && text[i] != '\n' && text[i] != '\r') advance(text[i++]);
+                while (i < text.size() && text[i] != '\n' && text[i] != '\r')
+                    advance(text[i++]);
                 continue;
             }
             advance(c);

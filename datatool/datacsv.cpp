@@ -4,16 +4,20 @@
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
+#include <QStringDecoder>
 
 namespace vellacort::datatool {
 
-const QStringList kTerrainColumns = {
-    QStringLiteral("Name"),        QStringLiteral("Food"),         QStringLiteral("Shields"),
-    QStringLiteral("Trade"),       QStringLiteral("IrrigationBonus"), QStringLiteral("MiningBonus"),
-    QStringLiteral("RoadBonus"),   QStringLiteral("FirstSpecial"), QStringLiteral("SecondSpecial")};
+const QStringList kTerrainColumns = {QStringLiteral("Name"),
+                                     QStringLiteral("Food"),
+                                     QStringLiteral("Shields"),
+                                     QStringLiteral("Trade"),
+                                     QStringLiteral("IrrigationBonus"),
+                                     QStringLiteral("MiningBonus"),
+                                     QStringLiteral("RoadBonus"),
+                                     QStringLiteral("FirstSpecial"),
+                                     QStringLiteral("SecondSpecial")};
 const QStringList kSpecialColumns = {QStringLiteral("Name"), QStringLiteral("Food"),
                                      QStringLiteral("Shields"), QStringLiteral("Trade")};
 
@@ -51,7 +55,8 @@ void sortByPosition(QList<Problem> &problems)
 QString unpadded(const QString &name)
 {
     qsizetype end = name.size();
-    while (end > 0 && name[end - 1] == u' ') --end;
+    while (end > 0 && name[end - 1] == u' ')
+        --end;
     return name.left(end);
 }
 
@@ -107,7 +112,8 @@ QByteArray csvOf(const QList<Record> &records, const QStringList &columns,
     QByteArray text = csvLine(columns);
     for (const Record &r : records) {
         QStringList fields = {unpadded(r.Name)};
-        for (std::int16_t n : numbers(r)) fields << QString::number(n);
+        for (std::int16_t n : numbers(r))
+            fields << QString::number(n);
         text += csvLine(fields);
     }
     return text;
@@ -120,7 +126,8 @@ public:
         : m_shown(file.shown), m_columns(columns), m_problems(problems)
     {
         const CsvContent csv = readCsv(file.bytes);
-        for (const CsvProblem &p : csv.problems) note(p.at, p.message);
+        for (const CsvProblem &p : csv.problems)
+            note(p.at, p.message);
         m_rows = csv.rows;
         if (m_rows.isEmpty()) {
             if (csv.problems.isEmpty())
@@ -159,8 +166,9 @@ public:
         bool utf8 = true;
         for (qsizetype i = 0; i < row.size(); ++i) {
             // A byte-order mark inside the file is a character like any other.
-            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                            QStringDecoder::Flag::ConvertInitialBom);
+            QStringDecoder decode(QStringDecoder::Utf8,
+                                  QStringDecoder::Flag::Stateless |
+                                      QStringDecoder::Flag::ConvertInitialBom);
             texts << decode(row[i].bytes);
             if (decode.hasError()) {
                 note(row[i].at, QStringLiteral("%1 is not UTF-8 text: save the file as UTF-8")
@@ -222,8 +230,9 @@ private:
     {
         if (row.size() != m_columns.size()) return false;
         for (qsizetype i = 0; i < row.size(); ++i)
-            if (QString::fromUtf8(row[i].bytes).trimmed().compare(m_columns[i],
-                                                                  Qt::CaseInsensitive) != 0)
+            if (QString::fromUtf8(row[i].bytes)
+                    .trimmed()
+                    .compare(m_columns[i], Qt::CaseInsensitive) != 0)
                 return false;
         return true;
     }
@@ -281,7 +290,8 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     CsvFile specialFile(special, kSpecialColumns, specialProblems);
     for (const QList<CsvField> &row : specialFile.rows()) {
         const auto v = rowValues(specialFile, row, kSpecialColumns);
-        if (v && v->complete()) tables.specials << SpecialRecord{*v->name, (*v)[0], (*v)[1], (*v)[2]};
+        if (v && v->complete())
+            tables.specials << SpecialRecord{*v->name, (*v)[0], (*v)[1], (*v)[2]};
     }
     const int specialCount = specialFile.records();
 
@@ -294,7 +304,8 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
             const int column = first ? 7 : 8;
             const std::optional<std::int16_t> number = v->numbers[column - 1];
             if (!number) continue;
-            if (const auto fault = specialNumberFault(first, *number, specialCount, special.shown)) {
+            if (const auto fault =
+                    specialNumberFault(first, *number, specialCount, special.shown)) {
                 terrainFile.note(row[column].at, *fault);
                 ok = false;
             }
@@ -360,12 +371,12 @@ DataTables decodeDatFiles(const NamedBytes &terrain, const NamedBytes &special,
     for (qsizetype i = 0; i < tables.terrains.size(); ++i) {
         const TerrainRecord &r = tables.terrains[i];
         for (const bool first : {true, false}) {
-            if (const auto fault = specialNumberFault(first, first ? r.FirstSpecial : r.SecondSpecial,
-                                                      int(special.bytes.size() / SpecialRecord::kLength),
-                                                      special.shown))
+            if (const auto fault = specialNumberFault(
+                    first, first ? r.FirstSpecial : r.SecondSpecial,
+                    int(special.bytes.size() / SpecialRecord::kLength), special.shown))
                 terrainProblems << Problem{terrain.shown, int(i) + 1,
-                                    (first ? kFirstSpecialAt : kSecondSpecialAt) + 1,
-                                    QStringLiteral("record %1: %2").arg(i + 1).arg(*fault)};
+                                           (first ? kFirstSpecialAt : kSecondSpecialAt) + 1,
+                                           QStringLiteral("record %1: %2").arg(i + 1).arg(*fault)};
         }
     }
     tables.specials = wholeRecords(special, decodeSpecialRecord, specialProblems);
@@ -379,14 +390,16 @@ DataTables decodeDatFiles(const NamedBytes &terrain, const NamedBytes &special,
 QByteArray terrainDat(const QList<TerrainRecord> &terrains)
 {
     QByteArray bytes;
-    for (const TerrainRecord &r : terrains) bytes += encodeTerrainRecord(r);
+    for (const TerrainRecord &r : terrains)
+        bytes += encodeTerrainRecord(r);
     return bytes;
 }
 
 QByteArray specialDat(const QList<SpecialRecord> &specials)
 {
     QByteArray bytes;
-    for (const SpecialRecord &r : specials) bytes += encodeSpecialRecord(r);
+    for (const SpecialRecord &r : specials)
+        bytes += encodeSpecialRecord(r);
     return bytes;
 }
 

@@ -2,12 +2,11 @@
 
 #include "data/records.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace vellacort::datatool {
 

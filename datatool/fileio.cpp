@@ -98,8 +98,8 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
         }
         return {};
     } catch (const RuntimeError &e) {
-        failure = QStringLiteral("%1: %2 while %3").arg(folder.shown(failedFile), e.description(),
-                                                      replacement.step());
+        failure = QStringLiteral("%1: %2 while %3")
+                      .arg(folder.shown(failedFile), e.description(), replacement.step());
     }
 
     QStringList afterwards;

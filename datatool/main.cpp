@@ -2,12 +2,11 @@
 #include "data/filesystem.h"
 #include "datatool/commands.h"
 
+#include <cstdio>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 using namespace vellacort;
 using namespace vellacort::datatool;
@@ -110,7 +109,8 @@ int run(const QStringList &arguments, QIODevice &output, QIODevice &errors)
         return ExitSuccess;
     }
     if (parser.isSet(version)) {
-        printLine(output, QStringLiteral("vellacort-data %1").arg(QCoreApplication::applicationVersion()));
+        printLine(output,
+                  QStringLiteral("vellacort-data %1").arg(QCoreApplication::applicationVersion()));
         return ExitSuccess;
     }
     if (command.isEmpty()) return usageError(errors, QStringLiteral("no command given"));
@@ -140,7 +140,9 @@ int run(const QStringList &arguments, QIODevice &output, QIODevice &errors)
     filter.terrains = parser.values(terrain);
     for (const QString &name : parser.values(government)) {
         const auto g = governmentNamed(name);
-        if (!g) return usageError(errors, QStringLiteral("no government group is named '%1'").arg(name));
+        if (!g)
+            return usageError(errors,
+                              QStringLiteral("no government group is named '%1'").arg(name));
         filter.governments << *g;
     }
     return tableCommand(in, filter, output, errors);

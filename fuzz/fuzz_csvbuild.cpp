@@ -9,10 +9,9 @@
 #include "fuzz/fuzzinput.h"
 #include "fuzz/memoryfilesystem.h"
 
-#include <QBuffer>
-
 #include <cstdio>
 #include <cstdlib>
+#include <QBuffer>
 
 using namespace vellacort;
 using namespace vellacort::datatool;
@@ -109,9 +108,9 @@ void fuzzBuild(const QByteArray &terrainCsvBytes, const QByteArray &specialCsvBy
 
     // dump of what was built gives the accepted records back.
     QList<Problem> dumpProblems;
-    const DataTables dumped = decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
-                                             {QStringLiteral("Special.dat"), specialDatBytes},
-                                             dumpProblems);
+    const DataTables dumped =
+        decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
+                       {QStringLiteral("Special.dat"), specialDatBytes}, dumpProblems);
     expect(dumpProblems.isEmpty(), "dump refuses what build wrote");
     expect(sameRecords(dumped, accepted), "dump after build changes a record");
 }
@@ -154,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrDiskFull, ErrPermissionDenied,
                                                    ErrFileNotFound};
         const std::uint8_t op = in.byte(), nth = in.byte(), error = in.byte();
-        fault = MemoryFileSystem::Fault{static_cast<FileOp>(op % 8), 1 + nth % 16,
-                                        kErrors[error % 4]};
+        fault =
+            MemoryFileSystem::Fault{static_cast<FileOp>(op % 8), 1 + nth % 16, kErrors[error % 4]};
     }
     const QByteArray first = in.take(in.uint16());
     const QByteArray second = in.rest();

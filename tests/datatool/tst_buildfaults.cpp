@@ -5,10 +5,9 @@
 #include "tests/datatool/toolrun.h"
 #include "tests/support/faultyfilesystem.h"
 
+#include <map>
 #include <QBuffer>
 #include <QTemporaryDir>
-
-#include <map>
 
 using namespace vellacort;
 using namespace vellacort::datatool;
@@ -52,14 +51,17 @@ void tst_buildfaults::everyFaultChangesNothing()
 {
     QFETCH(bool, oldFiles);
     QTemporaryDir dir;
-    std::map<QString, QByteArray> before = {{"terrain.csv", kTerrainCsv}, {"special.csv", kSpecialCsv}};
+    std::map<QString, QByteArray> before = {{"terrain.csv", kTerrainCsv},
+                                            {"special.csv", kSpecialCsv}};
     if (oldFiles) {
         before["Terrain.dat"] = "old terrain";
         before["Special.dat"] = "old special";
     }
     const auto lay = [&] {
-        for (const QString &name : filesIn(dir.path())) QFile::remove(dir.filePath(name));
-        for (const auto &[name, bytes] : before) writeFile(dir.filePath(name), bytes);
+        for (const QString &name : filesIn(dir.path()))
+            QFile::remove(dir.filePath(name));
+        for (const auto &[name, bytes] : before)
+            writeFile(dir.filePath(name), bytes);
     };
     const auto unchanged = [&] {
         QStringList names;
@@ -85,16 +87,19 @@ void tst_buildfaults::everyFaultChangesNothing()
         const int nth = ++seen[call];
         const QString op = call.section(u':', 0, 0);
         FileOp fileOp = FileOp::Find;
-        while (opName(fileOp) != op) fileOp = FileOp(int(fileOp) + 1);
+        while (opName(fileOp) != op)
+            fileOp = FileOp(int(fileOp) + 1);
         for (const std::int16_t error : {ErrDeviceIO, ErrDiskFull}) {
             lay();
             FaultyFileSystem faulty(disk);
             faulty.failAt({fileOp, call.section(u':', 1), nth, error});
             const Outcome outcome = build(faulty);
-            const QString where = QStringLiteral("%1 #%2: %3").arg(call).arg(nth).arg(outcome.errors);
+            const QString where =
+                QStringLiteral("%1 #%2: %3").arg(call).arg(nth).arg(outcome.errors);
             QVERIFY2(faulty.faultHit(), qPrintable(where));
             QVERIFY2(outcome.exitCode == 1, qPrintable(where));
-            QVERIFY2(outcome.errors.contains(errorDescription(error) + " while "), qPrintable(where));
+            QVERIFY2(outcome.errors.contains(errorDescription(error) + " while "),
+                     qPrintable(where));
             QVERIFY2(unchanged(), qPrintable(where + filesIn(dir.path()).join(u' ')));
         }
     }

@@ -5,7 +5,6 @@
 #include "tests/support/fixtures.h"
 
 #include <QTemporaryDir>
-
 #include <set>
 
 using namespace vellacort;
@@ -31,7 +30,8 @@ static QByteArray elevenTerrains(const std::function<void(QList<TerrainRecord> &
         records << terrain(QStringLiteral("T%1").arg(n), {1, 1, 1}, 1, 0);
     if (change) change(records);
     QByteArray bytes;
-    for (const TerrainRecord &r : records) bytes += encodeTerrainRecord(r);
+    for (const TerrainRecord &r : records)
+        bytes += encodeTerrainRecord(r);
     return bytes;
 }
 
@@ -73,7 +73,8 @@ void tst_datacheck::check_data()
                r[7].SecondSpecial = 1;
                r[9].Name = paddedName(QStringLiteral("Jun") + QChar(0x0d) + "gle");
            })
-        << specialFile({special("Fish", 2, 0, 0), special(QStringLiteral("Wh") + QChar(0x1b), 1, 1, 0)})
+        << specialFile(
+               {special("Fish", 2, 0, 0), special(QStringLiteral("Wh") + QChar(0x1b), 1, 1, 0)})
         << 0
         << QStringList{"Terrain.dat:7:1: warning: record 7 has the same name as record 3, \"T3\"",
                        "Terrain.dat:8:25: warning: record 8: both specials are named \"Fish\"",
@@ -90,7 +91,9 @@ void tst_datacheck::check_data()
     // The first overflowing choice in table order: Superhwy multiplies the
     // Trade long before anything else comes near the limit.
     QTest::newRow("overflow")
-        << elevenTerrains([](auto &r) { r[3] = terrain("Swamp", {0, 0, 32766}, 1, 0); })
+        << elevenTerrains([](auto &r) {
+               r[3] = terrain("Swamp", {0, 0, 32766}, 1, 0);
+           })
         << kTwoSpecials << 1
         << QStringList{"Terrain.dat:4:1: error: record 4, Swamp, overflows with no special, "
                        "Superhwy, government \"Democracy, Republic\""}
@@ -159,24 +162,29 @@ void tst_datacheck::tableHasEveryChoiceOnce()
 {
     int consistentBoxes = 0;
     for (unsigned m = 0; m < 256; ++m) {
-        const bool irrigation = m & 1, mining = m & 2, road = m & 4, farm = m & 8, railroad = m & 16;
+        const bool irrigation = m & 1, mining = m & 2, road = m & 4, farm = m & 8,
+                   railroad = m & 16;
         consistentBoxes += !(irrigation && mining) && (!farm || irrigation) && (!railroad || road);
     }
     const QByteArray terrains = readFile(shippedDir() + "/Terrain.dat");
     int specialChoices = 0;
     for (int n = 0; n < 11; ++n)
-        specialChoices += 1 + 1 + (decodeTerrainRecord(QByteArrayView(terrains).sliced(n * 26, 26)).SecondSpecial != 0);
+        specialChoices +=
+            1 + 1 +
+            (decodeTerrainRecord(QByteArrayView(terrains).sliced(n * 26, 26)).SecondSpecial != 0);
 
     const Table t = table({}, shippedFolder());
-    QCOMPARE(t.header, QStringList({"Terrain", "Special", "River", "Polluted", "Irrigation", "Mining",
-                                    "Road", "Farm", "Railroad", "Superhwy", "Harbor",
-                                    "Offshore Platform", "Government", "Food", "Shields", "Trade"}));
+    QCOMPARE(t.header,
+             QStringList({"Terrain", "Special", "River", "Polluted", "Irrigation", "Mining", "Road",
+                          "Farm", "Railroad", "Superhwy", "Harbor", "Offshore Platform",
+                          "Government", "Food", "Shields", "Trade"}));
     QCOMPARE(t.rows.size(), specialChoices * 2 * 2 * consistentBoxes * 3);
     std::set<QStringList> choices;
     for (const QStringList &row : t.rows) {
         QCOMPARE(row.size(), 16);
         const auto on = [&](int column) { return row[column] == "1"; };
-        QVERIFY2(!(on(4) && on(5)) && (!on(7) || on(4)) && (!on(8) || on(6)), qPrintable(row.join(u',')));
+        QVERIFY2(!(on(4) && on(5)) && (!on(7) || on(4)) && (!on(8) || on(6)),
+                 qPrintable(row.join(u',')));
         QVERIFY(choices.insert(row.mid(0, 13)).second);
     }
 }
@@ -188,25 +196,79 @@ void tst_datacheck::tableShowsWhatTheWindowShows_data()
     // The worked examples of the calculation; their record values are the
     // shipped terrains' (Hills' irrigation bonus aside, unused there).
     QTest::newRow("Grassland, example A")
-        << QStringList{"Grassland", "", "1", "0", "1", "0", "1", "1", "0", "1", "0", "0", "Democracy, Republic"}
+        << QStringList{"Grassland",          "", "1", "0", "1", "0", "1", "1", "0", "1", "0", "0",
+                       "Democracy, Republic"}
         << QStringList{"4", "0", "5"};
-    QTest::newRow("Ocean, example B")
-        << QStringList{"Ocean", "", "1", "0", "1", "0", "1", "1", "1", "1", "1", "0",
-                       "Communism, Fundamentalism, Monarchy"}
-        << QStringList{"2", "0", "2"};
+    QTest::newRow("Ocean, example B") << QStringList{"Ocean",
+                                                     "",
+                                                     "1",
+                                                     "0",
+                                                     "1",
+                                                     "0",
+                                                     "1",
+                                                     "1",
+                                                     "1",
+                                                     "1",
+                                                     "1",
+                                                     "0",
+                                                     "Communism, Fundamentalism, Monarchy"}
+                                      << QStringList{"2", "0", "2"};
     QTest::newRow("Ocean, example B without Farm")
-        << QStringList{"Ocean", "", "1", "0", "1", "0", "1", "0", "1", "1", "1", "0",
+        << QStringList{"Ocean",
+                       "",
+                       "1",
+                       "0",
+                       "1",
+                       "0",
+                       "1",
+                       "0",
+                       "1",
+                       "1",
+                       "1",
+                       "0",
                        "Communism, Fundamentalism, Monarchy"}
         << QStringList{"2", "0", "3"};
-    QTest::newRow("Hills, example C")
-        << QStringList{"Hills", "", "0", "1", "0", "1", "1", "0", "1", "0", "0", "0", "Despotism, (Anarchy)"}
-        << QStringList{"1", "2", "0"};
-    QTest::newRow("Desert with Oasis")
-        << QStringList{"Desert", "Oasis", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                       "Communism, Fundamentalism, Monarchy"}
-        << QStringList{"3", "1", "0"};
+    QTest::newRow("Hills, example C") << QStringList{"Hills",
+                                                     "",
+                                                     "0",
+                                                     "1",
+                                                     "0",
+                                                     "1",
+                                                     "1",
+                                                     "0",
+                                                     "1",
+                                                     "0",
+                                                     "0",
+                                                     "0",
+                                                     "Despotism, (Anarchy)"}
+                                      << QStringList{"1", "2", "0"};
+    QTest::newRow("Desert with Oasis") << QStringList{"Desert",
+                                                      "Oasis",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "0",
+                                                      "Communism, Fundamentalism, Monarchy"}
+                                       << QStringList{"3", "1", "0"};
     QTest::newRow("Ocean's second special and Offshore Platform")
-        << QStringList{"Ocean", "Whales", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1",
+        << QStringList{"Ocean",
+                       "Whales",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "0",
+                       "1",
                        "Communism, Fundamentalism, Monarchy"}
         << QStringList{"2", "2", "2"};
 }
@@ -224,7 +286,8 @@ void tst_datacheck::tableShowsWhatTheWindowShows()
 
 void tst_datacheck::tableFilters()
 {
-    const Table t = table({"-t", "ocean", "--government", "REPUBLIC", "-g", "anarchy"}, shippedFolder());
+    const Table t =
+        table({"-t", "ocean", "--government", "REPUBLIC", "-g", "anarchy"}, shippedFolder());
     QCOMPARE(t.rows.size(), 3 * 2 * 2 * 96 * 2);
     for (const QStringList &row : t.rows) {
         QCOMPARE(row[0], QStringLiteral("Ocean"));
@@ -241,8 +304,9 @@ void tst_datacheck::tableFilters()
 void tst_datacheck::tableSaysOverflow()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("Terrain.dat"),
-              elevenTerrains([](auto &r) { r[0] = terrain("Edge", {0, 0, 32766}, 1, 0); }));
+    writeFile(dir.filePath("Terrain.dat"), elevenTerrains([](auto &r) {
+                  r[0] = terrain("Edge", {0, 0, 32766}, 1, 0);
+              }));
     writeFile(dir.filePath("Special.dat"), kTwoSpecials);
     const Table t = table({"-t", "Edge", "-g", "communism"}, dir.path());
     const auto figures = [&](const QString &river) {
