@@ -127,32 +127,26 @@ struct Table {
     QList<QStringList> rows;
 };
 
-// The table's CSV holds quotes only around the government captions.
+// The table's only quoted field is the government caption, which holds commas.
+static QStringList fieldsOf(const QString &line)
+{
+    const QStringList parts = line.split(u'"');
+    if (parts.size() != 3) return line.split(u',');
+    return parts[0].chopped(1).split(u',') + QStringList{parts[1]} + parts[2].mid(1).split(u',');
+}
+
 static Table table(const QStringList &arguments, const QString &dir)
 {
     const ToolRun run = runTool(QStringList{"table"} + arguments, dir);
     if (run.exitCode != 0) qFatal("table failed: %s", qPrintable(run.errLines.join(u'\n')));
     Table t;
-    for (QString line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
-        const qsizetype quoted = line.indexOf(u'"');
-        QString government;
-        if (quoted >= 0) {
-            government = line.mid(quoted + 1, line.indexOf(u'"', quoted + 1) - quoted - 1);
-            line = line.left(quoted) + "G" + line.mid(line.indexOf(u'"', quoted + 1) + 1);
-        }
-        QStringList fields = line.split(u',');
-        if (!government.isEmpty()) fields.replace(fields.indexOf("G"), government);
+    for (const QString &line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
         if (t.header.isEmpty())
-            t.header = fields;
+            t.header = fieldsOf(line);
         else
-            t.rows << fields;
+            t.rows << fieldsOf(line);
     }
     return t;
-}
-
-static QString shippedFolder()
-{
-    return shippedDir();
 }
 
 // One row for each special (or none), River, Polluted, box combination the
@@ -173,7 +167,7 @@ void tst_datacheck::tableHasEveryChoiceOnce()
             1 + 1 +
             (decodeTerrainRecord(QByteArrayView(terrains).sliced(n * 26, 26)).SecondSpecial != 0);
 
-    const Table t = table({}, shippedFolder());
+    const Table t = table({}, shippedDir());
     QCOMPARE(t.header,
              QStringList({"Terrain", "Special", "River", "Polluted", "Irrigation", "Mining", "Road",
                           "Farm", "Railroad", "Superhwy", "Harbor", "Offshore Platform",
@@ -277,7 +271,7 @@ void tst_datacheck::tableShowsWhatTheWindowShows()
 {
     QFETCH(QStringList, choice);
     QFETCH(QStringList, figures);
-    static const Table t = table({}, shippedFolder());
+    static const Table t = table({}, shippedDir());
     const auto row = std::find_if(t.rows.begin(), t.rows.end(),
                                   [&](const QStringList &r) { return r.mid(0, 13) == choice; });
     QVERIFY(row != t.rows.end());
@@ -287,13 +281,13 @@ void tst_datacheck::tableShowsWhatTheWindowShows()
 void tst_datacheck::tableFilters()
 {
     const Table t =
-        table({"-t", "ocean", "--government", "REPUBLIC", "-g", "anarchy"}, shippedFolder());
+        table({"-t", "ocean", "--government", "REPUBLIC", "-g", "anarchy"}, shippedDir());
     QCOMPARE(t.rows.size(), 3 * 2 * 2 * 96 * 2);
     for (const QStringList &row : t.rows) {
         QCOMPARE(row[0], QStringLiteral("Ocean"));
         QVERIFY(row[12] == "Democracy, Republic" || row[12] == "Despotism, (Anarchy)");
     }
-    const ToolRun run = runTool({"table", "-t", "Beach"}, shippedFolder());
+    const ToolRun run = runTool({"table", "-t", "Beach"}, shippedDir());
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.errLines, QStringList({"vellacort-data: no terrain of Terrain.dat is named "
                                         "\"Beach\"; its terrains are Desert, Plains, Grassland, "
