@@ -80,20 +80,17 @@ std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice 
 {
     TileInputs in;
     in.terrainName = terrain.record.Name;
-    in.terrain = {terrain.record.Food, terrain.record.Shields, terrain.record.Trade};
-    in.bonus = {terrain.record.IrrigationBonus, terrain.record.MiningBonus,
-                terrain.record.RoadBonus};
+    in.baseYields = {terrain.record.Food, terrain.record.Shields, terrain.record.Trade};
+    in.bonuses = {terrain.record.IrrigationBonus, terrain.record.MiningBonus,
+                  terrain.record.RoadBonus};
     for (qsizetype column = 0; column < terrain.specials.size(); ++column) {
         const SpecialRecord &s = terrain.specials[column];
-        in.special[column] = {s.Food, s.Shields, s.Trade};
+        in.specials[column] = {s.Food, s.Shields, s.Trade};
     }
     in.specialColumn = choice.special;
     in.river = choice.river;
     in.polluted = choice.polluted;
-    const auto on = [&](Box box) { return ((choice.boxes >> static_cast<int>(box)) & 1u) != 0; };
-    in.imr = {on(Box::Irrigation), on(Box::Mining), on(Box::Road)};
-    in.fixed = {on(Box::Farm), on(Box::Railroad), on(Box::Superhwy), on(Box::Harbor),
-                on(Box::Offshore)};
+    in.checkedBoxes = choice.boxes;
     in.government = choice.government;
     try {
         return computeTileOutput(in);
@@ -130,7 +127,7 @@ QString describeChoice(const ListedTerrain &terrain, const Choice &choice)
     if (choice.river) parts << QStringLiteral("River");
     if (choice.polluted) parts << QStringLiteral("Polluted");
     for (int box = 0; box < kBoxCount; ++box)
-        if ((choice.boxes >> box) & 1u) parts << boxCaptions()[box];
+        if (choice.boxes & boxBit(static_cast<Box>(box))) parts << boxCaptions()[box];
     parts << QStringLiteral("government \"%1\"")
                  .arg(governmentCaptions()[static_cast<int>(choice.government)]);
     return parts.join(QStringLiteral(", "));

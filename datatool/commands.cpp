@@ -342,7 +342,7 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
                                c.special ? unpadded(t.specials[*c.special].Name) : QString(),
                                QString::number(c.river), QString::number(c.polluted)};
             for (int box = 0; box < kBoxCount; ++box)
-                row << QString::number((c.boxes >> box) & 1u);
+                row << QString::number(int((c.boxes & boxBit(static_cast<Box>(box))) != 0));
             row << governmentCaptions()[static_cast<int>(c.government)];
             if (const auto figures = tileOutput(t, c))
                 for (const std::int16_t v : *figures)
