@@ -75,6 +75,19 @@ std::optional<QString> specialNumberFault(bool first, int value, int count,
 
 namespace {
 
+// The first character of a name that is not printable Windows-1252 text.
+std::optional<char32_t> firstUnprintable(const QString &name)
+{
+    const auto control = [](QChar c) { return isControl(c.unicode()); };
+    if (std::none_of(name.begin(), name.end(), control) && decodeCp1252(encodeCp1252(name)) == name)
+        return std::nullopt;
+    for (const char32_t c : name.toUcs4()) {
+        const QString character = QStringView(QChar::fromUcs4(c)).toString();
+        if (isControl(c) || decodeCp1252(encodeCp1252(character)) != character) return c;
+    }
+    return std::nullopt;
+}
+
 // Digits with an optional minus sign, spaces around them allowed.
 std::optional<std::int16_t> wholeNumber(const QString &text)
 {
@@ -184,21 +197,17 @@ public:
     {
         const QString name = unpadded(text);
         bool ok = true;
-        for (const char32_t c : name.toUcs4()) {
-            const QString shown = codePoint(c);
-            const QString character = QStringView(QChar::fromUcs4(c)).toString();
-            if (isControl(c))
+        if (const auto c = firstUnprintable(name)) {
+            const QString character = QStringView(QChar::fromUcs4(*c)).toString();
+            if (isControl(*c))
                 note(field.at, QStringLiteral("Name holds %1, a control character; a name is "
                                               "printable Windows-1252 text")
-                                   .arg(shown));
-            else if (decodeCp1252(encodeCp1252(character)) != character)
+                                   .arg(codePoint(*c)));
+            else
                 note(field.at, QStringLiteral("Name holds \"%1\" (%2), which is not in "
                                               "Windows-1252; a name is printable Windows-1252 text")
-                                   .arg(character, shown));
-            else
-                continue;
+                                   .arg(character, codePoint(*c)));
             ok = false;
-            break;
         }
         if (name.size() > kNameLength) {
             note(field.at, QStringLiteral("Name \"%1\" has %2 characters; a name has at most %3")
@@ -335,8 +344,9 @@ QList<Record> wholeRecords(const NamedBytes &file, Record (*decode)(QByteArrayVi
     for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
         const QByteArrayView record = bytes.sliced(at, length);
         const int number = int(records.size()) + 1;
+        const QString name = decodeCp1252(record.first(kNameLength));
         for (int i = 0; i < kNameLength; ++i) {
-            if (!isControl(decodeCp1252(record.sliced(i, 1)).at(0).unicode())) continue;
+            if (!isControl(name[i].unicode())) continue;
             problems << Problem{file.shown, number, i + 1,
                                 QStringLiteral("record %1: the name holds byte 0x%2, which is not "
                                                "printable Windows-1252 text")
