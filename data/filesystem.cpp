@@ -27,8 +27,6 @@ std::int16_t errorForErrno(int err)
     case ETXTBSY: return ErrPathFileAccess;
     case ENAMETOOLONG:
     case EINVAL: return ErrBadFileNameOrNumber;
-    case ENOSPC:
-    case EDQUOT: return ErrDiskFull;
     default: return ErrDeviceIO;
     }
 }

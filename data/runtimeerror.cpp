@@ -9,7 +9,6 @@ QString errorDescription(int number)
     case ErrBadFileNameOrNumber: return QStringLiteral("Bad file name or number");
     case ErrFileNotFound: return QStringLiteral("File not found");
     case ErrDeviceIO: return QStringLiteral("Device I/O error");
-    case ErrDiskFull: return QStringLiteral("Disk full");
     case ErrInputPastEndOfFile: return QStringLiteral("Input past end of file");
     case ErrBadRecordNumber: return QStringLiteral("Bad record number");
     case ErrPermissionDenied: return QStringLiteral("Permission denied");

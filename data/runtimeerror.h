@@ -15,7 +15,6 @@ enum ErrorNumber : std::int16_t {
     ErrBadFileNameOrNumber = 52,
     ErrFileNotFound = 53,
     ErrDeviceIO = 57,
-    ErrDiskFull = 61,
     ErrInputPastEndOfFile = 62,
     ErrBadRecordNumber = 63,
     ErrPermissionDenied = 70,

@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t mode = in.byte();
     std::optional<MemoryFileSystem::Fault> fault;
     if (mode & 4) {
-        static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrDiskFull, ErrPermissionDenied,
+        static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrPathFileAccess, ErrPermissionDenied,
                                                    ErrFileNotFound};
         const std::uint8_t op = in.byte(), nth = in.byte(), error = in.byte();
         fault =

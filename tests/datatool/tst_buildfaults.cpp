@@ -89,7 +89,7 @@ void tst_buildfaults::everyFaultChangesNothing()
         FileOp fileOp = FileOp::Find;
         while (opName(fileOp) != op)
             fileOp = FileOp(int(fileOp) + 1);
-        for (const std::int16_t error : {ErrDeviceIO, ErrDiskFull}) {
+        for (const std::int16_t error : {ErrDeviceIO, ErrPermissionDenied}) {
             lay();
             FaultyFileSystem faulty(disk);
             faulty.failAt({fileOp, call.section(u':', 1), nth, error});
