@@ -19,7 +19,7 @@ generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DVELLACORT_BUILD_TESTS=OFF -DVELLACORT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Vellacort bench_baseline bench_second_window bench_plain_dialog exitafterpaint \
+cmake --build "$build" --target Vellacort vellacort_shipped bench_baseline bench_second_window bench_plain_dialog exitafterpaint \
     bench_calculation bench_window >/dev/null
 
 # The program reads its data from its working directory, as when it is run
@@ -27,7 +27,9 @@ cmake --build "$build" --target Vellacort bench_baseline bench_second_window ben
 stage="$build/bench/stage"
 rm -rf "$stage"
 mkdir -p "$stage"
-for f in $(cmake -P "$root/scripts/list-share-files.cmake" 2>&1); do cp "$f" "$stage/"; done
+for f in $(cmake -DBUILD_DIR="$build" -P "$root/scripts/list-share-files.cmake" 2>&1); do
+    cp "$f" "$stage/"
+done
 
 exec python3 "$root/bench/measure.py" --build "$build" --stage "$stage" \
     --display "${BENCH_DISPLAY:-:84}" --rounds "${BENCH_ROUNDS:-15}" \

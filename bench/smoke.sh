@@ -11,12 +11,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "$1")
 
 cmake -S "$root" -B "$build" -DVELLACORT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Vellacort bench_baseline bench_second_window bench_plain_dialog exitafterpaint \
+cmake --build "$build" --target Vellacort vellacort_shipped bench_baseline bench_second_window bench_plain_dialog exitafterpaint \
     bench_calculation bench_window >/dev/null
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-for f in $(cmake -P "$root/scripts/list-share-files.cmake" 2>&1); do cp "$f" "$stage/"; done
+for f in $(cmake -DBUILD_DIR="$build" -P "$root/scripts/list-share-files.cmake" 2>&1); do
+    cp "$f" "$stage/"
+done
 
 python3 "$root/bench/measure.py" --smoke --build "$build" --stage "$stage" \
     --display "${BENCH_DISPLAY:-}"

@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpora under fuzz/corpus/, from the shipped data
-files and a few hand-made cases. The layouts follow each target's input
-reader; run again after changing one."""
+files, their CSV sources and a few hand-made cases. The layouts follow each
+target's input reader; run again after changing one.
+
+Usage: fuzz/make-seeds.py BUILD_DIR   (a build tree, where the data files are built)"""
 import pathlib
 import struct
+import sys
 
 FUZZ = pathlib.Path(__file__).resolve().parent
 SHARE = FUZZ.parent / "share"
-TERRAIN = (SHARE / "Terrain.dat").read_bytes()
-SPECIAL = (SHARE / "Special.dat").read_bytes()
+SHIPPED = pathlib.Path(sys.argv[1]) / "shipped"
+TERRAIN = (SHIPPED / "Terrain.dat").read_bytes()
+SPECIAL = (SHIPPED / "Special.dat").read_bytes()
+TERRAIN_CSV = (SHARE / "terrain.csv").read_bytes()
+SPECIAL_CSV = (SHARE / "special.csv").read_bytes()
 
 
 def write(target, name, data):
@@ -87,3 +93,27 @@ write("fuzz_logentry", "line-breaks", logentry(63, 1, 4, 0, NOON, b"two\r\nlines
 write("fuzz_logentry", "utf16", logentry(-32768, 32767, 6, 5, NOON,
                                          "caf\u00e9 \u20ac \u4e2d \U0001F30A".encode("utf-16-le"),
                                          "frmAbout(Form_Load)".encode("utf-16-le")))
+
+
+# fuzz_csvbuild: mode (1 dump instead of build, 2 old record files present,
+# 4 one failing call: then op, nth from 1 and error index, a byte each), the
+# first file's length (uint16), the first file, then the second.
+def csvbuild(mode, first, second, fault=None):
+    return bytes([mode, *(fault or ())]) + struct.pack("<H", len(first)) + first + second
+
+
+HEADER = b"Name,Food,Shields,Trade,IrrigationBonus,MiningBonus,RoadBonus,FirstSpecial,SecondSpecial"
+write("fuzz_csvbuild", "shipped-csv", csvbuild(0, TERRAIN_CSV, SPECIAL_CSV))
+# The second rename (FileOp::Rename is 6) fails while old files are replaced.
+write("fuzz_csvbuild", "second-rename-fails", csvbuild(2 | 4, TERRAIN_CSV, SPECIAL_CSV, (6, 1, 1)))
+write("fuzz_csvbuild", "quoted-bom-crlf",
+      csvbuild(0, b"\xef\xbb\xbf" + HEADER + b'\r\n"A,""B"" c", 1 ,0,2,0,0,0,1,2\r\n\r\n',
+               b'Name,Food,Shields,Trade\r\n"Fi\r\nsh",2,0,0\r\nCaf\xc3\xa9,1,1,0'))
+write("fuzz_csvbuild", "bad-lines",
+      csvbuild(0, HEADER + b'\nHi"lls,1,0,0,0,3,0,1,0\nOcean,1.5,0,2,0,0,0,3,-1\n"open,1\n',
+               b"Name,Food,Shields,Trade\nFish,2,0\nWhales,1,1,99999\n"))
+# A byte-order mark inside a name is no Windows-1252 character.
+write("fuzz_csvbuild", "bom-in-name", csvbuild(0, HEADER + b"\nO\xef\xbb\xbfn,1,0,2,0,0,0,1,0\n",
+                                              b"Name,Food,Shields,Trade\nFish,2,0,0\n"))
+write("fuzz_csvbuild", "shipped-dat", csvbuild(1, TERRAIN, SPECIAL))
+write("fuzz_csvbuild", "partial-dat", csvbuild(1, TERRAIN[:100], SPECIAL[:40]))

@@ -46,10 +46,15 @@ int MemoryFileSystem::open(const QString &name, OpenMode mode)
         if (mode == OpenMode::Read) throw RuntimeError(ErrFileNotFound);
         it = m_files.emplace(name, QByteArray()).first;
     }
+    return addOpen(it->first, it->second.size());
+}
+
+int MemoryFileSystem::addOpen(const QString &name, qint64 length)
+{
     int number = 1;
     while (m_open.count(number))
         ++number;
-    m_open[number] = OpenFile{it->first, it->second.size()};
+    m_open[number] = OpenFile{name, length};
     return number;
 }
 
@@ -88,6 +93,38 @@ void MemoryFileSystem::close(int file)
     if (it == m_open.end()) throw RuntimeError(ErrBadFileNameOrNumber);
     m_open.erase(it);
     check(FileOp::Close);
+}
+
+int MemoryFileSystem::createTemporary(const QString &prefix, QString &name)
+{
+    check(FileOp::Open);
+    name = prefix + QString::number(++m_temporaries);
+    m_files[name] = QByteArray();
+    return addOpen(name, 0);
+}
+
+void MemoryFileSystem::flush(int file)
+{
+    handle(file);
+    check(FileOp::Flush);
+}
+
+void MemoryFileSystem::rename(const QString &from, const QString &to)
+{
+    check(FileOp::Rename);
+    const auto it = m_files.find(from);
+    if (it == m_files.end()) throw RuntimeError(ErrFileNotFound);
+    QByteArray bytes = std::move(it->second);
+    m_files.erase(it);
+    m_files[to] = std::move(bytes);
+    for (auto &[number, open] : m_open)
+        if (open.name == from) open.name = to;
+}
+
+void MemoryFileSystem::remove(const QString &name)
+{
+    check(FileOp::Remove);
+    if (m_files.erase(name) == 0) throw RuntimeError(ErrFileNotFound);
 }
 
 } // namespace vellacort::fuzz

@@ -11,7 +11,8 @@ namespace vellacort::fuzz {
 // Files held in memory, so the loaders can be fuzzed without a disk. It
 // answers as the disk does: names match without regard to letter case, a
 // missing file opened for reading raises 53, appending creates the file,
-// reads past the end come back short. One chosen call can be made to fail.
+// reads past the end come back short, a rename replaces only the file of
+// exactly that name. One chosen call can be made to fail.
 class MemoryFileSystem : public FileSystem {
 public:
     struct Fault {
@@ -33,6 +34,13 @@ public:
     QByteArray read(int file, qint64 offset, qint64 count) override;
     void write(int file, QByteArrayView bytes) override;
     void close(int file) override;
+    int createTemporary(const QString &prefix, QString &name) override;
+    void flush(int file) override;
+    void rename(const QString &from, const QString &to) override;
+    void remove(const QString &name) override;
+
+    // Every file by its name.
+    const std::map<QString, QByteArray> &files() const { return m_files; }
 
 private:
     struct OpenFile {
@@ -42,12 +50,14 @@ private:
     void check(FileOp op);
     std::map<QString, QByteArray>::iterator lookup(const QString &name);
     OpenFile &handle(int file);
+    int addOpen(const QString &name, qint64 length);
 
     std::map<QString, QByteArray> m_files;
     std::map<int, OpenFile> m_open;
     std::optional<Fault> m_fault;
     std::map<FileOp, int> m_calls;
     bool m_faultHit = false;
+    int m_temporaries = 0;
 };
 
 } // namespace vellacort::fuzz

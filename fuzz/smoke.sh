@@ -2,7 +2,7 @@
 # Runs every fuzzer briefly on its seed corpus and fails on any finding.
 # Usage: fuzz/smoke.sh BUILD_DIR [SECONDS_PER_TARGET]
 #   BUILD_DIR was configured with -DCMAKE_CXX_COMPILER=clang++
-#   -DVELLACORT_BUILD_FUZZERS=ON and the four fuzz_* targets are built.
+#   -DVELLACORT_BUILD_FUZZERS=ON and the five fuzz_* targets are built.
 # New inputs go to a scratch folder, never into the committed corpus. A finding
 # is copied to BUILD_DIR/fuzz/findings/ and printed in hex.
 set -euo pipefail
@@ -16,7 +16,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
-for target in fuzz_records fuzz_loaders fuzz_yield fuzz_logentry; do
+for target in fuzz_records fuzz_loaders fuzz_yield fuzz_logentry fuzz_csvbuild; do
     binary=$build/fuzz/$target
     if [ ! -x "$binary" ]; then
         echo "smoke: $binary is missing" >&2

@@ -17,7 +17,7 @@ mkdir -p "$stage"
 cp build/release/Vellacort "$stage/"
 # The data files are copied only when missing, so that a user's edits and the
 # error log survive a rebuild.
-for f in $(cmake -P scripts/list-share-files.cmake 2>&1); do
+for f in $(cmake -DBUILD_DIR=build/release -P scripts/list-share-files.cmake 2>&1); do
     [ -e "$stage/$(basename "$f")" ] || cp "$f" "$stage/"
 done
 cd "$stage"

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -110,6 +111,20 @@ QString DiskFileSystem::resolve(const QString &name) const
     return name;
 }
 
+QByteArray DiskFileSystem::pathOf(const QString &name) const
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
+    return QFile::encodeName(QDir(m_directory).filePath(name));
+}
+
+int DiskFileSystem::add(int fd, qint64 length)
+{
+    int number = 1;
+    while (m_files.count(number)) ++number;
+    m_files[number] = OpenFile{fd, length};
+    return number;
+}
+
 int DiskFileSystem::open(const QString &name, OpenMode mode)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
@@ -128,10 +143,7 @@ int DiskFileSystem::open(const QString &name, OpenMode mode)
         m_calls.close(fd);
         throw RuntimeError(ErrPathFileAccess);
     }
-    int number = 1;
-    while (m_files.count(number)) ++number;
-    m_files[number] = OpenFile{fd, st.st_size};
-    return number;
+    return add(fd, st.st_size);
 }
 
 DiskFileSystem::OpenFile &DiskFileSystem::handle(int file)
@@ -187,6 +199,48 @@ void DiskFileSystem::close(int file)
     // After an interrupted close the descriptor is closed all the same, and
     // closing it again could close another file's.
     if (m_calls.close(fd) != 0 && errno != EINTR) raiseErrno();
+}
+
+int DiskFileSystem::createTemporary(const QString &prefix, QString &name)
+{
+    // Created as any new file is, so that its permissions follow the umask.
+    for (;;) {
+        const QString candidate =
+            prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = m_calls.open(pathOf(candidate).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            name = candidate;
+            return add(fd, 0);
+        }
+        if (errno != EEXIST) raiseErrno();
+    }
+}
+
+void DiskFileSystem::flush(int file)
+{
+    if (::fsync(handle(file).fd) != 0) raiseErrno();
+}
+
+void DiskFileSystem::rename(const QString &from, const QString &to)
+{
+    if (::rename(pathOf(from).constData(), pathOf(to).constData()) != 0) raiseErrno();
+    // The folder's entry for the new name must reach the disk as well.
+    const int dir = m_calls.open(QFile::encodeName(m_directory).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0) raiseErrno();
+    const int synced = ::fsync(dir);
+    const int err = errno;
+    m_calls.close(dir);
+    if (synced != 0) {
+        errno = err;
+        raiseErrno();
+    }
+}
+
+void DiskFileSystem::remove(const QString &name)
+{
+    if (::unlink(pathOf(name).constData()) != 0) raiseErrno();
 }
 
 bool FileExists(FileSystem &files, const QString &name)

@@ -11,7 +11,7 @@ struct stat;
 
 namespace vellacort {
 
-enum class FileOp { Find, Open, Read, Write, Close };
+enum class FileOp { Find, Open, Read, Write, Close, Flush, Rename, Remove };
 enum class OpenMode { Read, Append };
 
 // Every file operation the program makes goes through this seam, so tests can
@@ -42,6 +42,20 @@ public:
     virtual void write(int file, QByteArrayView bytes) = 0;
 
     virtual void close(int file) = 0;
+
+    // For replacing a file whole: a new file named `prefix` followed by a
+    // few characters of its own, created empty and open for writing, whose
+    // name is returned in `name`. Its writes go one after the other.
+    virtual int createTemporary(const QString &prefix, QString &name) = 0;
+
+    // Returns once everything written to the open file is on the disk.
+    virtual void flush(int file) = 0;
+
+    // Gives file `from` the name `to`, replacing any file of that name in one
+    // step; returns once the new name is on the disk.
+    virtual void rename(const QString &from, const QString &to) = 0;
+
+    virtual void remove(const QString &name) = 0;
 };
 
 // The system calls under DiskFileSystem, each returning what the call returns
@@ -76,6 +90,10 @@ public:
     QByteArray read(int file, qint64 offset, qint64 count) override;
     void write(int file, QByteArrayView bytes) override;
     void close(int file) override;
+    int createTemporary(const QString &prefix, QString &name) override;
+    void flush(int file) override;
+    void rename(const QString &from, const QString &to) override;
+    void remove(const QString &name) override;
 
     const QString &directory() const { return m_directory; }
 
@@ -85,6 +103,8 @@ private:
         qint64 length;
     };
     QString resolve(const QString &name) const;
+    QByteArray pathOf(const QString &name) const;
+    int add(int fd, qint64 length);
     OpenFile &handle(int file);
 
     QString m_directory;

@@ -29,6 +29,8 @@ private slots:
     void openErrors();
     void readPastEndIsShort();
     void appendCreatesAndAppends();
+    void replaceThroughTemporaryFile();
+    void temporaryFileFaults();
     void badFileNumber();
     void systemErrorNumbers_data();
     void systemErrorNumbers();
@@ -163,6 +165,58 @@ void tst_filesystem::appendCreatesAndAppends()
     QFile log(m_dir->filePath("Error.Log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("one\r\ntwo\r\n"));
+}
+
+void tst_filesystem::replaceThroughTemporaryFile()
+{
+    touch("Terrain.dat", "old");
+    DiskFileSystem files(m_dir->path());
+    QString first, second;
+    const int f = files.createTemporary(".Terrain.dat.", first);
+    files.close(files.createTemporary(".Terrain.dat.", second));
+    QVERIFY(first.startsWith(".Terrain.dat.") && second.startsWith(".Terrain.dat."));
+    QVERIFY(first != second);
+    files.write(f, QByteArray("new"));
+    files.flush(f);
+    files.close(f);
+    // Hidden from the window's search until it takes the name.
+    QVERIFY(!FileExists(files, first));
+    files.rename(first, "Terrain.dat");
+    files.remove(second);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Terrain.dat"});
+    QFile replaced(m_dir->filePath("Terrain.dat"));
+    QVERIFY(replaced.open(QIODevice::ReadOnly));
+    QCOMPARE(replaced.readAll(), QByteArray("new"));
+    // Made as any new file: the umask decides, not a private mode.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(replaced.fileName()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
+}
+
+void tst_filesystem::temporaryFileFaults()
+{
+    DiskFileSystem files(m_dir->path());
+    QString name;
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, files.createTemporary("sub/x.", name));
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, files.flush(7));
+    try {
+        files.rename("absent", "Terrain.dat");
+        QFAIL("renamed a file that is not there");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.number(), ErrFileNotFound);
+    }
+    QVERIFY(QDir().mkdir(m_dir->filePath("Special.dat")));
+    touch("new", "x");
+    try {
+        files.rename("new", "Special.dat");
+        QFAIL("a file replaced a folder");
+    } catch (const RuntimeError &e) {
+        QCOMPARE(e.number(), ErrPathFileAccess);
+    }
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, files.remove("absent"));
 }
 
 void tst_filesystem::badFileNumber()

@@ -516,9 +516,9 @@ void tst_about::failingLicenceIsReported()
     FaultyFileSystem faulty(disk);
     faulty.failAt({FileOp(op), kLicenceFile, 1, std::int16_t(error)});
     FakePlatform platform(faulty);
-    QFile::copy(shareDir() + QStringLiteral("/license.txt"),
+    QFile::copy(shippedDir() + QStringLiteral("/license.txt"),
                 dir.filePath(QStringLiteral("license.txt")));
-    QFile::copy(shareDir() + QStringLiteral("/Terrain.dat"),
+    QFile::copy(shippedDir() + QStringLiteral("/Terrain.dat"),
                 dir.filePath(QStringLiteral("Terrain.dat")));
 
     showStartupWindow(platform);

@@ -355,6 +355,10 @@ void tst_faultwalk::everyCallFails_data()
             return {ErrDeviceIO, ErrPermissionDenied};
         case FileOp::Close:
             return {ErrDeviceIO};
+        case FileOp::Flush:
+        case FileOp::Rename:
+        case FileOp::Remove:
+            break; // the window only reads and appends
         }
         return {};
     };

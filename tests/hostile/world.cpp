@@ -303,7 +303,7 @@ QString heldText(const QPlainTextEdit *edit)
 
 QByteArray shippedFile(const QString &name)
 {
-    QFile f(QDir(shareDir()).filePath(name));
+    QFile f(QDir(shippedDir()).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) qFatal("no shipped %s", qPrintable(name));
     return f.readAll();
 }

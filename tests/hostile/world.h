@@ -32,6 +32,13 @@ public:
     QByteArray read(int file, qint64 offset, qint64 count) override;
     void write(int file, QByteArrayView bytes) override { m_inner.write(file, bytes); }
     void close(int file) override { m_inner.close(file); }
+    int createTemporary(const QString &prefix, QString &name) override
+    {
+        return m_inner.createTemporary(prefix, name);
+    }
+    void flush(int file) override { m_inner.flush(file); }
+    void rename(const QString &from, const QString &to) override { m_inner.rename(from, to); }
+    void remove(const QString &name) override { m_inner.remove(name); }
 
     // "terrain.dat 26+26": the file, the offset and the size asked for.
     QStringList reads;

@@ -28,7 +28,7 @@ from test_atspi import AccessibilityBus, skip_reason as atspi_skip_reason
 
 APP_ID = "org.vellacort.TileYieldCalculator"
 BUILD = os.path.dirname(harness.BIN) if harness.BIN else ""
-SOURCE = os.path.dirname(SHARE) if SHARE else ""
+SOURCE = os.environ.get("VELLACORT_SOURCE", "")
 BINDIR = "games"
 PROGRAM = "lib/games/vellacort/Vellacort"
 DATADIR = "share/games/vellacort"
@@ -45,7 +45,7 @@ def build_tree_reason():
 
 def package_reason():
     if not SOURCE or not os.path.exists(os.path.join(SOURCE, "scripts/package.sh")):
-        return "VELLACORT_SHARE does not lie in the source tree"
+        return "VELLACORT_SOURCE does not name the source tree"
     if not shutil.which("dpkg-buildpackage") or not shutil.which("dh"):
         return "building the package needs dpkg-dev and debhelper (scripts/deps.sh package)"
     return build_tree_reason()

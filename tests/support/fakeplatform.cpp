@@ -71,7 +71,7 @@ QByteArray FakePlatform::readFile(const QString &name) const
 
 void FakePlatform::copyShippedFiles(const QStringList &names) const
 {
-    const QDir share(shareDir());
+    const QDir share(shippedDir());
     const QStringList files =
         names.isEmpty() ? share.entryList({QStringLiteral("*.dat")}, QDir::Files) : names;
     for (const QString &name : files)
@@ -80,5 +80,7 @@ void FakePlatform::copyShippedFiles(const QStringList &names) const
 }
 
 QString shareDir() { return QStringLiteral(VELLACORT_SOURCE_DIR "/share"); }
+
+QString shippedDir() { return QStringLiteral(VELLACORT_SHIPPED_DIR); }
 
 } // namespace vellacort::test

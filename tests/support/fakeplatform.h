@@ -56,7 +56,7 @@ public:
     // Writes a file into that folder.
     void writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &name) const;
-    // Copies the shipped data files (and any other share/ files) into it.
+    // Copies the shipped files (all the data files unless names are given).
     void copyShippedFiles(const QStringList &names = {}) const;
 
     // What happened, in order: "beep", "message:<title>", "end:<status>", ...
@@ -80,7 +80,10 @@ private:
     FileSystem *m_files;
 };
 
-// The folder of the shipped files in the source tree.
+// The folder of the shipped files' sources (and icons) in the source tree.
 QString shareDir();
+// The folder of the files installed beside the program, the data files built
+// from their sources among them, in the build tree.
+QString shippedDir();
 
 } // namespace vellacort::test

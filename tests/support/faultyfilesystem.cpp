@@ -13,6 +13,9 @@ QString opName(FileOp op)
     case FileOp::Read: return QStringLiteral("read");
     case FileOp::Write: return QStringLiteral("write");
     case FileOp::Close: return QStringLiteral("close");
+    case FileOp::Flush: return QStringLiteral("flush");
+    case FileOp::Rename: return QStringLiteral("rename");
+    case FileOp::Remove: return QStringLiteral("remove");
     }
     return {};
 }
@@ -66,6 +69,32 @@ void FaultyFileSystem::close(int file)
     m_names.erase(file);
     check(FileOp::Close, name);
     m_inner.close(file);
+}
+
+int FaultyFileSystem::createTemporary(const QString &prefix, QString &name)
+{
+    check(FileOp::Open, prefix);
+    const int file = m_inner.createTemporary(prefix, name);
+    m_names[file] = prefix;
+    return file;
+}
+
+void FaultyFileSystem::flush(int file)
+{
+    check(FileOp::Flush, nameOf(file));
+    m_inner.flush(file);
+}
+
+void FaultyFileSystem::rename(const QString &from, const QString &to)
+{
+    check(FileOp::Rename, to);
+    m_inner.rename(from, to);
+}
+
+void FaultyFileSystem::remove(const QString &name)
+{
+    check(FileOp::Remove, name);
+    m_inner.remove(name);
 }
 
 bool FaultySystemCalls::fails(Call call)

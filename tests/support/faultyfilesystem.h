@@ -35,6 +35,12 @@ public:
     QByteArray read(int file, qint64 offset, qint64 count) override;
     void write(int file, QByteArrayView bytes) override;
     void close(int file) override;
+    // A temporary file's calls go under its prefix, the same in every run;
+    // a rename under the name it gives.
+    int createTemporary(const QString &prefix, QString &name) override;
+    void flush(int file) override;
+    void rename(const QString &from, const QString &to) override;
+    void remove(const QString &name) override;
 
     QStringList calls;
 

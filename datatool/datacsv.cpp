@@ -1,0 +1,416 @@
+#include "datatool/datacsv.h"
+
+#include "services/cp1252.h"
+#include "datatool/csvreader.h"
+#include "datatool/csvwriter.h"
+
+#include <algorithm>
+#include <QStringDecoder>
+
+namespace vellacort::datatool {
+
+const QStringList kTerrainColumns = {QStringLiteral("Name"),
+                                     QStringLiteral("Food"),
+                                     QStringLiteral("Shields"),
+                                     QStringLiteral("Trade"),
+                                     QStringLiteral("IrrigationBonus"),
+                                     QStringLiteral("MiningBonus"),
+                                     QStringLiteral("RoadBonus"),
+                                     QStringLiteral("FirstSpecial"),
+                                     QStringLiteral("SecondSpecial")};
+const QStringList kSpecialColumns = {QStringLiteral("Name"), QStringLiteral("Food"),
+                                     QStringLiteral("Shields"), QStringLiteral("Trade")};
+
+QString Problem::text() const
+{
+    if (line == 0) return QStringLiteral("%1: %2").arg(file, message);
+    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message);
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+QString visible(const QString &name)
+{
+    QString shown = unpadded(name);
+    for (QChar &c : shown)
+        if (isControl(c.unicode())) c = u'?';
+    return shown;
+}
+
+void sortByPosition(QList<Problem> &problems)
+{
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem &a, const Problem &b) {
+        return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+    });
+}
+
+QString unpadded(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ')
+        --end;
+    return name.left(end);
+}
+
+std::optional<QString> specialNumberFault(bool first, int value, int count,
+                                          const QString &specialFile)
+{
+    if (value >= (first ? 1 : 0) && value <= count) return std::nullopt;
+    const QString allowed = count == 0 ? QStringLiteral("has no record")
+                            : first    ? QStringLiteral("allows 1 to %1").arg(count)
+                                       : QStringLiteral("allows 0 (none) or 1 to %1").arg(count);
+    return QStringLiteral("%1 %2 names no record of %3, which %4")
+        .arg(first ? kTerrainColumns[7] : kTerrainColumns[8])
+        .arg(value)
+        .arg(specialFile, allowed);
+}
+
+namespace {
+
+// The first character of a name that is not printable Windows-1252 text.
+std::optional<char32_t> firstUnprintable(const QString &name)
+{
+    const auto control = [](QChar c) { return isControl(c.unicode()); };
+    if (std::none_of(name.begin(), name.end(), control) && decodeCp1252(encodeCp1252(name)) == name)
+        return std::nullopt;
+    for (const char32_t c : name.toUcs4()) {
+        const QString character = QStringView(QChar::fromUcs4(c)).toString();
+        if (isControl(c) || decodeCp1252(encodeCp1252(character)) != character) return c;
+    }
+    return std::nullopt;
+}
+
+// Digits with an optional minus sign, spaces around them allowed.
+std::optional<std::int16_t> wholeNumber(const QString &text)
+{
+    const QString digits = text.trimmed();
+    qsizetype i = digits.startsWith(u'-') ? 1 : 0;
+    if (i == digits.size()) return std::nullopt;
+    for (; i < digits.size(); ++i)
+        if (digits[i] < u'0' || digits[i] > u'9') return std::nullopt;
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+QString header(const QStringList &columns)
+{
+    return columns.join(u',');
+}
+
+QList<std::int16_t> terrainNumbers(const TerrainRecord &r)
+{
+    return {r.Food,        r.Shields,   r.Trade,        r.IrrigationBonus,
+            r.MiningBonus, r.RoadBonus, r.FirstSpecial, r.SecondSpecial};
+}
+
+QList<std::int16_t> specialNumbers(const SpecialRecord &r)
+{
+    return {r.Food, r.Shields, r.Trade};
+}
+
+template <typename Record>
+QByteArray csvOf(const QList<Record> &records, const QStringList &columns,
+                 QList<std::int16_t> (*numbers)(const Record &))
+{
+    QByteArray text = csvLine(columns);
+    for (const Record &r : records) {
+        QStringList fields = {unpadded(r.Name)};
+        for (std::int16_t n : numbers(r))
+            fields << QString::number(n);
+        text += csvLine(fields);
+    }
+    return text;
+}
+
+// One CSV file as the rows after its header; its problems are noted.
+class CsvFile {
+public:
+    CsvFile(const NamedBytes &file, const QStringList &columns, QList<Problem> &problems)
+        : m_shown(file.shown), m_columns(columns), m_problems(problems)
+    {
+        const CsvContent csv = readCsv(file.bytes);
+        for (const CsvProblem &p : csv.problems)
+            note(p.at, p.message);
+        m_rows = csv.rows;
+        if (m_rows.isEmpty()) {
+            if (csv.problems.isEmpty())
+                note({}, QStringLiteral("the file is empty: it needs the header line %1 and one "
+                                        "line for each record")
+                             .arg(header(columns)));
+            return;
+        }
+        const QList<CsvField> first = m_rows.takeFirst();
+        // Each line with a quoting fault would have been a record.
+        m_faultyLines = int(csv.problems.size());
+        if (!isHeader(first))
+            note(first.first().at,
+                 QStringLiteral("missing header: the first line must be %1").arg(header(columns)));
+        else if (m_rows.isEmpty() && m_faultyLines == 0)
+            note({first.first().at.line + 1, 1},
+                 QStringLiteral("no records: each line after the header is one record"));
+    }
+
+    const QList<QList<CsvField>> &rows() const { return m_rows; }
+    int records() const { return int(m_rows.size()) + m_faultyLines; }
+
+    // A row's fields as text, or nothing when there are not as many as the
+    // columns (then noted).
+    std::optional<QStringList> fields(const QList<CsvField> &row)
+    {
+        if (row.size() != m_columns.size()) {
+            note(row.first().at, QStringLiteral("wrong number of fields: %1 where %2 are needed, "
+                                                "%3 to %4")
+                                     .arg(row.size())
+                                     .arg(m_columns.size())
+                                     .arg(m_columns.first(), m_columns.last()));
+            return std::nullopt;
+        }
+        QStringList texts;
+        bool utf8 = true;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            // A byte-order mark inside the file is a character like any other.
+            QStringDecoder decode(QStringDecoder::Utf8,
+                                  QStringDecoder::Flag::Stateless |
+                                      QStringDecoder::Flag::ConvertInitialBom);
+            texts << decode(row[i].bytes);
+            if (decode.hasError()) {
+                note(row[i].at, QStringLiteral("%1 is not UTF-8 text: save the file as UTF-8")
+                                    .arg(m_columns[i]));
+                utf8 = false;
+            }
+        }
+        if (!utf8) return std::nullopt;
+        return texts;
+    }
+
+    std::optional<QString> name(const QString &text, const CsvField &field)
+    {
+        const QString name = unpadded(text);
+        bool ok = true;
+        if (const auto c = firstUnprintable(name)) {
+            const QString character = QStringView(QChar::fromUcs4(*c)).toString();
+            if (isControl(*c))
+                note(field.at, QStringLiteral("Name holds %1, a control character; a name is "
+                                              "printable Windows-1252 text")
+                                   .arg(codePoint(*c)));
+            else
+                note(field.at, QStringLiteral("Name holds \"%1\" (%2), which is not in "
+                                              "Windows-1252; a name is printable Windows-1252 text")
+                                   .arg(character, codePoint(*c)));
+            ok = false;
+        }
+        if (name.size() > kNameLength) {
+            note(field.at, QStringLiteral("Name \"%1\" has %2 characters; a name has at most %3")
+                               .arg(name)
+                               .arg(name.size())
+                               .arg(kNameLength));
+            ok = false;
+        }
+        if (!ok) return std::nullopt;
+        return name;
+    }
+
+    std::optional<std::int16_t> number(const QString &text, const CsvField &field,
+                                       const QString &column)
+    {
+        if (const auto n = wholeNumber(text)) return n;
+        note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
+                           .arg(column, text));
+        return std::nullopt;
+    }
+
+    void note(TextPosition at, const QString &message)
+    {
+        m_problems << Problem{m_shown, at.line, at.column, message};
+    }
+
+private:
+    bool isHeader(const QList<CsvField> &row) const
+    {
+        if (row.size() != m_columns.size()) return false;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (QString::fromUtf8(row[i].bytes)
+                    .trimmed()
+                    .compare(m_columns[i], Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
+
+    QString m_shown;
+    QStringList m_columns;
+    QList<Problem> &m_problems;
+    QList<QList<CsvField>> m_rows;
+    int m_faultyLines = 0;
+};
+
+// A record's name and numbers from a row; each is missing when it is wrong,
+// all of them when the row has too many or too few fields.
+struct RowValues {
+    std::optional<QString> name;
+    QList<std::optional<std::int16_t>> numbers;
+
+    bool complete() const
+    {
+        return name && std::all_of(numbers.begin(), numbers.end(),
+                                   [](const auto &n) { return n.has_value(); });
+    }
+    std::int16_t operator[](int i) const { return *numbers[i]; }
+};
+
+std::optional<RowValues> rowValues(CsvFile &file, const QList<CsvField> &row,
+                                   const QStringList &columns)
+{
+    const std::optional<QStringList> texts = file.fields(row);
+    if (!texts) return std::nullopt;
+    RowValues values;
+    values.name = file.name(texts->at(0), row[0]);
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        values.numbers << file.number(texts->at(i), row[i], columns[i]);
+    return values;
+}
+
+} // namespace
+
+QByteArray terrainCsv(const QList<TerrainRecord> &terrains)
+{
+    return csvOf(terrains, kTerrainColumns, terrainNumbers);
+}
+
+QByteArray specialCsv(const QList<SpecialRecord> &specials)
+{
+    return csvOf(specials, kSpecialColumns, specialNumbers);
+}
+
+DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
+                         QList<Problem> &problems)
+{
+    DataTables tables;
+    QList<Problem> terrainProblems, specialProblems;
+    CsvFile specialFile(special, kSpecialColumns, specialProblems);
+    for (const QList<CsvField> &row : specialFile.rows()) {
+        const auto v = rowValues(specialFile, row, kSpecialColumns);
+        if (v && v->complete())
+            tables.specials << SpecialRecord{*v->name, (*v)[0], (*v)[1], (*v)[2]};
+    }
+    const int specialCount = specialFile.records();
+
+    CsvFile terrainFile(terrain, kTerrainColumns, terrainProblems);
+    for (const QList<CsvField> &row : terrainFile.rows()) {
+        const auto v = rowValues(terrainFile, row, kTerrainColumns);
+        if (!v) continue;
+        bool ok = v->complete();
+        for (const bool first : {true, false}) {
+            const int column = first ? 7 : 8;
+            const std::optional<std::int16_t> number = v->numbers[column - 1];
+            if (!number) continue;
+            if (const auto fault =
+                    specialNumberFault(first, *number, specialCount, special.shown)) {
+                terrainFile.note(row[column].at, *fault);
+                ok = false;
+            }
+        }
+        if (ok)
+            tables.terrains << TerrainRecord{*v->name, (*v)[0], (*v)[1], (*v)[2], (*v)[3],
+                                             (*v)[4],  (*v)[5], (*v)[6], (*v)[7]};
+    }
+    // In the order of the lines, terrain.csv first.
+    for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
+        sortByPosition(*list);
+        problems << *list;
+    }
+    return tables;
+}
+
+namespace {
+
+// The whole records of a file; a partial one at its end is noted.
+template <typename Record>
+QList<Record> wholeRecords(const NamedBytes &file, Record (*decode)(QByteArrayView),
+                           QList<Problem> &problems)
+{
+    QList<Record> records;
+    const qsizetype length = Record::kLength;
+    const QByteArrayView bytes(file.bytes);
+    for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
+        const QByteArrayView record = bytes.sliced(at, length);
+        const int number = int(records.size()) + 1;
+        const QString name = decodeCp1252(record.first(kNameLength));
+        for (int i = 0; i < kNameLength; ++i) {
+            if (!isControl(name[i].unicode())) continue;
+            problems << Problem{file.shown, number, i + 1,
+                                QStringLiteral("record %1: the name holds byte 0x%2, which is not "
+                                               "printable Windows-1252 text")
+                                    .arg(number)
+                                    .arg(QString::number(static_cast<unsigned char>(record[i]), 16)
+                                             .toUpper()
+                                             .rightJustified(2, u'0'))};
+            break;
+        }
+        records << decode(record);
+    }
+    if (const qsizetype rest = bytes.size() % length)
+        problems << Problem{file.shown, int(records.size()) + 1, 1,
+                            QStringLiteral("record %1 has only %2 of its %3 bytes")
+                                .arg(records.size() + 1)
+                                .arg(rest)
+                                .arg(length)};
+    if (bytes.isEmpty())
+        problems << Problem{file.shown, 0, 0,
+                            QStringLiteral("holds no record, and build needs at least one")};
+    return records;
+}
+
+} // namespace
+
+DataTables decodeDatFiles(const NamedBytes &terrain, const NamedBytes &special,
+                          QList<Problem> &problems)
+{
+    DataTables tables;
+    QList<Problem> terrainProblems, specialProblems;
+    tables.terrains = wholeRecords(terrain, decodeTerrainRecord, terrainProblems);
+    for (qsizetype i = 0; i < tables.terrains.size(); ++i) {
+        const TerrainRecord &r = tables.terrains[i];
+        for (const bool first : {true, false}) {
+            if (const auto fault = specialNumberFault(
+                    first, first ? r.FirstSpecial : r.SecondSpecial,
+                    int(special.bytes.size() / SpecialRecord::kLength), special.shown))
+                terrainProblems << Problem{terrain.shown, int(i) + 1,
+                                           (first ? kFirstSpecialAt : kSecondSpecialAt) + 1,
+                                           QStringLiteral("record %1: %2").arg(i + 1).arg(*fault)};
+        }
+    }
+    tables.specials = wholeRecords(special, decodeSpecialRecord, specialProblems);
+    for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
+        sortByPosition(*list);
+        problems << *list;
+    }
+    return tables;
+}
+
+QByteArray terrainDat(const QList<TerrainRecord> &terrains)
+{
+    QByteArray bytes;
+    for (const TerrainRecord &r : terrains)
+        bytes += encodeTerrainRecord(r);
+    return bytes;
+}
+
+QByteArray specialDat(const QList<SpecialRecord> &specials)
+{
+    QByteArray bytes;
+    for (const SpecialRecord &r : specials)
+        bytes += encodeSpecialRecord(r);
+    return bytes;
+}
+
+} // namespace vellacort::datatool

@@ -1,0 +1,166 @@
+// vellacort-data build on any two CSV files, and dump on any two record files,
+// through an in-memory file seam that may fail one call. Rejected input writes
+// nothing and a failed write leaves every file as it was; what build accepts,
+// dump gives back, and what dump accepts, build gives back byte for byte.
+
+#include "services/runtimeerror.h"
+#include "datatool/commands.h"
+#include "datatool/datacsv.h"
+#include "fuzz/fuzzinput.h"
+#include "fuzz/memoryfilesystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <QBuffer>
+
+using namespace vellacort;
+using namespace vellacort::datatool;
+using namespace vellacort::fuzz;
+
+namespace {
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz_csvbuild: %s\n", what);
+    std::abort();
+}
+
+void expect(bool condition, const char *what)
+{
+    if (!condition) fail(what);
+}
+
+int run(MemoryFileSystem &files, bool dump)
+{
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    const Folder folder{files, QString()};
+    const int status = dump ? dumpCommand(folder, folder, false, output, errors)
+                            : buildCommand(folder, folder, output, errors);
+    expect(status == ExitSuccess ? errors.data().isEmpty() : !errors.data().isEmpty(),
+           "problems are said exactly when a command fails");
+    expect(files.openCount() == 0, "a file is left open");
+    return status;
+}
+
+bool sameRecords(const DataTables &built, const DataTables &accepted)
+{
+    if (built.terrains.size() != accepted.terrains.size() ||
+        built.specials.size() != accepted.specials.size())
+        return false;
+    for (qsizetype i = 0; i < built.terrains.size(); ++i) {
+        TerrainRecord padded = accepted.terrains[i];
+        padded.Name = paddedName(padded.Name);
+        if (!(built.terrains[i] == padded)) return false;
+    }
+    for (qsizetype i = 0; i < built.specials.size(); ++i) {
+        SpecialRecord padded = accepted.specials[i];
+        padded.Name = paddedName(padded.Name);
+        if (!(built.specials[i] == padded)) return false;
+    }
+    return true;
+}
+
+void fuzzBuild(const QByteArray &terrainCsvBytes, const QByteArray &specialCsvBytes, bool oldFiles,
+               std::optional<MemoryFileSystem::Fault> fault)
+{
+    MemoryFileSystem files;
+    files.setFile(kTerrainCsv, terrainCsvBytes);
+    files.setFile(kSpecialCsv, specialCsvBytes);
+    if (oldFiles) {
+        files.setFile(QStringLiteral("Terrain.dat"), "old terrain");
+        files.setFile(QStringLiteral("special.DAT"), "old special");
+    }
+    const auto before = files.files();
+    QList<Problem> problems;
+    const DataTables accepted =
+        parseCsvFiles({kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems);
+    files.failAt(fault);
+    const int status = run(files, false);
+    if (status != ExitSuccess) {
+        expect(!problems.isEmpty() || files.faultHit(), "build failed on good input");
+        expect(files.files() == before, "a failed build changed a file");
+        return;
+    }
+    expect(problems.isEmpty(), "build wrote input with problems");
+    expect(!files.faultHit(), "build succeeded through a failing call");
+
+    auto after = files.files();
+    const auto take = [&](const QString &name) {
+        const auto it = after.find(name);
+        expect(it != after.end(), "a built file is missing");
+        const QByteArray bytes = it->second;
+        after.erase(it);
+        return bytes;
+    };
+    // An old file is replaced under its own name.
+    const QByteArray terrainDatBytes = take(QStringLiteral("Terrain.dat"));
+    const QByteArray specialDatBytes =
+        take(oldFiles ? QStringLiteral("special.DAT") : QStringLiteral("Special.dat"));
+    auto untouched = before;
+    untouched.erase(QStringLiteral("Terrain.dat"));
+    untouched.erase(QStringLiteral("special.DAT"));
+    expect(after == untouched, "build left another file behind");
+    expect(terrainDatBytes == terrainDat(accepted.terrains) &&
+               specialDatBytes == specialDat(accepted.specials),
+           "build wrote other bytes than the records it accepted");
+
+    // dump of what was built gives the accepted records back.
+    QList<Problem> dumpProblems;
+    const DataTables dumped =
+        decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
+                       {QStringLiteral("Special.dat"), specialDatBytes}, dumpProblems);
+    expect(dumpProblems.isEmpty(), "dump refuses what build wrote");
+    expect(sameRecords(dumped, accepted), "dump after build changes a record");
+}
+
+void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatBytes)
+{
+    MemoryFileSystem files;
+    files.setFile(QStringLiteral("Terrain.dat"), terrainDatBytes);
+    files.setFile(QStringLiteral("Special.dat"), specialDatBytes);
+    QList<Problem> problems;
+    decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
+                   {QStringLiteral("Special.dat"), specialDatBytes}, problems);
+    const auto before = files.files();
+    const int status = run(files, true);
+    expect((status == ExitSuccess) == problems.isEmpty(), "dump and its check disagree");
+    if (status != ExitSuccess) {
+        expect(files.files() == before, "a refused dump wrote a file");
+        return;
+    }
+    // Only the CSV files are left: build must give the record files back.
+    files.remove(QStringLiteral("Terrain.dat"));
+    files.remove(QStringLiteral("Special.dat"));
+    expect(run(files, false) == ExitSuccess, "build refuses what dump wrote");
+    expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
+               files.file(QStringLiteral("Special.dat")) == specialDatBytes,
+           "build of dump's output changes a byte");
+}
+
+} // namespace
+
+// Mode byte: 1 dump instead of build, 2 old record files present, 4 one
+// failing call (then its op, its number from 1 and the error, a byte each);
+// then the first file's length (uint16), the first file and the second.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzInput in(data, size);
+    const std::uint8_t mode = in.byte();
+    std::optional<MemoryFileSystem::Fault> fault;
+    if (mode & 4) {
+        static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrPathFileAccess, ErrPermissionDenied,
+                                                   ErrFileNotFound};
+        const std::uint8_t op = in.byte(), nth = in.byte(), error = in.byte();
+        fault =
+            MemoryFileSystem::Fault{static_cast<FileOp>(op % 8), 1 + nth % 16, kErrors[error % 4]};
+    }
+    const QByteArray first = in.take(in.uint16());
+    const QByteArray second = in.rest();
+    if (mode & 1)
+        fuzzDump(first, second);
+    else
+        fuzzBuild(first, second, mode & 2, fault);
+    return 0;
+}
