@@ -1,9 +1,8 @@
 #include "platform/windowmanager.h"
 
+#include "platform/x11.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -12,22 +11,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace vellacort {
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // Longest wait for a window manager that lists the request but stays silent.
 // Those that answer do so within a few dozen milliseconds.
 constexpr int kAnswerBoundMs = 250;
-
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 struct Atoms {
     xcb_atom_t request = XCB_ATOM_NONE;   // _NET_REQUEST_FRAME_EXTENTS
@@ -36,45 +26,20 @@ struct Atoms {
     xcb_atom_t motif = XCB_ATOM_NONE;     // _MOTIF_WM_HINTS
 };
 
-// An atom stays the same while the connection lasts: all are asked for once,
-// in one round trip, and kept for every later window.
+// An atom stays the same while the connection lasts: each is asked for once
+// and kept for every later window.
 const Atoms &atoms(xcb_connection_t *c)
 {
     static xcb_connection_t *askedOf = nullptr;
     static Atoms known;
     if (askedOf != c) {
-        const char *const names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED",
-                                     "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS"};
-        xcb_atom_t *const fields[] = {&known.request, &known.supported, &known.extents,
-                                      &known.motif};
-        constexpr int count = std::size(names);
-        xcb_intern_atom_cookie_t cookies[count];
-        for (int i = 0; i < count; ++i)
-            cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
-        for (int i = 0; i < count; ++i) {
-            Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr),
-                                                 &std::free);
-            *fields[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        }
+        known.request = x11::atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        known.supported = x11::atom(c, "_NET_SUPPORTED");
+        known.extents = x11::atom(c, "_NET_FRAME_EXTENTS");
+        known.motif = x11::atom(c, "_MOTIF_WM_HINTS");
         askedOf = c;
     }
     return known;
-}
-
-xcb_window_t rootWindow(xcb_connection_t *c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-// A 32-bit property of `count` values, or nothing when the window lacks it.
-std::optional<std::vector<uint32_t>> property(xcb_connection_t *c, xcb_window_t window,
-                                              xcb_atom_t name, xcb_atom_t type, uint32_t count)
-{
-    const auto cookie = xcb_get_property(c, 0, window, name, type, 0, count);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
-    if (!reply || reply->format != 32 || reply->type != type) return std::nullopt;
-    const auto *begin = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-    return std::vector<uint32_t>(begin, begin + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 // True when the running window manager lists `atom` in _NET_SUPPORTED.
@@ -82,29 +47,15 @@ bool managerSupports(xcb_connection_t *c, xcb_atom_t atom)
 {
     const xcb_atom_t list = atoms(c).supported;
     if (list == XCB_ATOM_NONE || atom == XCB_ATOM_NONE) return false;
-    const auto supported = property(c, rootWindow(c), list, XCB_ATOM_ATOM, 4096);
+    const auto supported = x11::property(c, x11::rootWindow(c), list, XCB_ATOM_ATOM, 4096);
     return supported && std::find(supported->begin(), supported->end(), atom) != supported->end();
-}
-
-void sendToManager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type, uint32_t value)
-{
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = type;
-    ev.data.data32[0] = value;
-    xcb_send_event(c, 0, rootWindow(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&ev));
-    xcb_flush(c);
 }
 
 // The frame the window manager has said the window gets, if it has said so
 // (zero margins included: a manager may draw no frame).
 std::optional<QMargins> toldFrame(xcb_connection_t *c, xcb_window_t window)
 {
-    const auto values = property(c, window, atoms(c).extents, XCB_ATOM_CARDINAL, 4);
+    const auto values = x11::property(c, window, atoms(c).extents, XCB_ATOM_CARDINAL, 4);
     if (!values || values->size() != 4) return std::nullopt;
     const auto &v = *values; // left, right, top, bottom
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
@@ -120,7 +71,7 @@ std::optional<QMargins> toldFrame(xcb_connection_t *c, xcb_window_t window)
 void stateDecorations(xcb_connection_t *c, xcb_window_t window, const Atoms &known)
 {
     constexpr uint32_t kDecorationsGiven = 2, kAllDecorations = 1;
-    auto hints = property(c, window, known.motif, known.motif, 5);
+    auto hints = x11::property(c, window, known.motif, known.motif, 5);
     if (!hints || hints->size() != 5 || ((*hints)[0] & kDecorationsGiven)) return;
     (*hints)[0] |= kDecorationsGiven;
     (*hints)[2] = kAllDecorations;
@@ -163,7 +114,7 @@ void askFrame(xcb_connection_t *c, xcb_window_t window)
     if (!managerSupports(c, known.request)) return; // no answer is coming
     stateDecorations(c, window, known);
     AnswerWatch watch(window, known.extents);
-    sendToManager(c, window, known.request, 0);
+    x11::sendToManager(c, window, known.request, {});
     const QDeadlineTimer deadline(kAnswerBoundMs);
     QTimer wake; // ends the last sleep at the deadline
     wake.setSingleShot(true);
@@ -250,7 +201,7 @@ void setStaysOnTop(QWidget *window, bool onTop)
     // overrideWindowFlags keeps the widget's bookkeeping without re-creating
     // the native window; the QWindow then updates _NET_WM_STATE in place.
     window->overrideWindowFlags(flags);
-    if (!window->isVisible() && x11Connection()) {
+    if (!window->isVisible() && x11::connection()) {
         nativeWindow(window);
         AboveOnceMapped::follow(window);
         return;
@@ -261,7 +212,7 @@ void setStaysOnTop(QWidget *window, bool onTop)
 QSize outerFrameSize(QWidget *window)
 {
     window->adjustSize(); // applies the fixed size now
-    xcb_connection_t *c = x11Connection();
+    xcb_connection_t *c = x11::connection();
     if (window->isVisible() || !c) return window->frameGeometry().size();
     const xcb_window_t id = nativeWindow(window); // stays unmapped until shown
     if (!toldFrame(c, id)) askFrame(c, id);
@@ -270,7 +221,7 @@ QSize outerFrameSize(QWidget *window)
 
 void moveOuterFrame(QWidget *window, QPoint outerTopLeft)
 {
-    xcb_connection_t *c = x11Connection();
+    xcb_connection_t *c = x11::connection();
     if (window->isVisible() || !c) {
         window->move(outerTopLeft); // the toolkit places the frame itself
         return;
