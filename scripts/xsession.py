@@ -198,8 +198,18 @@ class XSession:
         return m and self.wm_name in self.property(m.group(1), "_NET_WM_NAME")
 
     def _settle_wm(self):
-        # A manager that has announced itself may not manage windows yet: map
-        # a throw-away window and wait until the manager lists it.
+        # A manager that has announced itself may not manage windows yet, and
+        # a window mapped in that moment stays unmanaged: map throw-away
+        # windows, one after another, until the manager lists one.
+        deadline = time.monotonic() + 20
+        while not self._probe(timeout=2):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the window manager to manage a "
+                                     "window")
+        wait_for(lambda: not self.clients(), timeout=10,
+                 what="the window manager to let the window go")
+
+    def _probe(self, timeout):
         probe = subprocess.Popen(["xmessage", "-timeout", "20", "probe"], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
@@ -207,13 +217,16 @@ class XSession:
                 if probe.poll() is not None:
                     raise DisplayLost("the probe window ended: " + probe.stderr.read().strip())
                 return self.clients()
-            wait_for(managed, timeout=20, what="the window manager to manage a window")
+            try:
+                return wait_for(managed, timeout=timeout, what="the probe window")
+            except DisplayLost:
+                raise
+            except AssertionError:
+                return None
         finally:
             probe.kill()
             probe.wait()
             probe.stderr.close()
-        wait_for(lambda: not self.clients(), timeout=10,
-                 what="the window manager to let the window go")
 
     def run(self, args, check=True):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
