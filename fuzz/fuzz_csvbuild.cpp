@@ -1,6 +1,6 @@
 // vellacort-data build on any two CSV files, and dump on any two record files,
 // through an in-memory file seam that may fail one call. Rejected input writes
-// nothing and a failed write leaves every file as it was; what build accepts,
+// nothing and a failed call leaves every file as it was; what build accepts,
 // dump gives back, and what dump accepts, build gives back byte for byte.
 
 #include "services/runtimeerror.h"
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <QBuffer>
 
 using namespace vellacort;
@@ -62,8 +63,10 @@ bool sameRecords(const DataTables &built, const DataTables &accepted)
     return true;
 }
 
-void fuzzBuild(const QByteArray &terrainCsvBytes, const QByteArray &specialCsvBytes, bool oldFiles,
-               std::optional<MemoryFileSystem::Fault> fault)
+// Returns how often the build called each operation of the seam.
+std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
+                                const QByteArray &specialCsvBytes, bool oldFiles,
+                                std::optional<MemoryFileSystem::Fault> fault)
 {
     MemoryFileSystem files;
     files.setFile(kTerrainCsv, terrainCsvBytes);
@@ -81,7 +84,7 @@ void fuzzBuild(const QByteArray &terrainCsvBytes, const QByteArray &specialCsvBy
     if (status != ExitSuccess) {
         expect(!problems.isEmpty() || files.faultHit(), "build failed on good input");
         expect(files.files() == before, "a failed build changed a file");
-        return;
+        return files.callCounts();
     }
     expect(problems.isEmpty(), "build wrote input with problems");
     expect(!files.faultHit(), "build succeeded through a failing call");
@@ -113,6 +116,7 @@ void fuzzBuild(const QByteArray &terrainCsvBytes, const QByteArray &specialCsvBy
                        {QStringLiteral("Special.dat"), specialDatBytes}, dumpProblems);
     expect(dumpProblems.isEmpty(), "dump refuses what build wrote");
     expect(sameRecords(dumped, accepted), "dump after build changes a record");
+    return files.callCounts();
 }
 
 void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatBytes)
@@ -141,26 +145,27 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
 
 } // namespace
 
-// Mode byte: 1 dump instead of build, 2 old record files present, 4 one
-// failing call (then its op, its number from 1 and the error, a byte each);
-// then the first file's length (uint16), the first file and the second.
+// Mode byte: 1 dump instead of build, 2 old record files present, 4 then
+// every call of the build failing in turn, one build each (then a byte that
+// picks the error); then the first file's length (uint16), the first file and
+// the second.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrPathFileAccess, ErrPermissionDenied,
+                                               ErrFileNotFound};
     FuzzInput in(data, size);
     const std::uint8_t mode = in.byte();
-    std::optional<MemoryFileSystem::Fault> fault;
-    if (mode & 4) {
-        static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrPathFileAccess, ErrPermissionDenied,
-                                                   ErrFileNotFound};
-        const std::uint8_t op = in.byte(), nth = in.byte(), error = in.byte();
-        fault =
-            MemoryFileSystem::Fault{static_cast<FileOp>(op % 8), 1 + nth % 16, kErrors[error % 4]};
-    }
+    const std::int16_t error = kErrors[(mode & 4 ? in.byte() : 0) % 4];
     const QByteArray first = in.take(in.uint16());
     const QByteArray second = in.rest();
-    if (mode & 1)
+    if (mode & 1) {
         fuzzDump(first, second);
-    else
-        fuzzBuild(first, second, mode & 2, fault);
+        return 0;
+    }
+    const std::map<FileOp, int> calls = fuzzBuild(first, second, mode & 2, std::nullopt);
+    if (mode & 4)
+        for (const auto &[op, count] : calls)
+            for (int nth = 1; nth <= count; ++nth)
+                fuzzBuild(first, second, mode & 2, MemoryFileSystem::Fault{op, nth, error});
     return 0;
 }

@@ -96,16 +96,16 @@ write("fuzz_logentry", "utf16", logentry(-32768, 32767, 6, 5, NOON,
 
 
 # fuzz_csvbuild: mode (1 dump instead of build, 2 old record files present,
-# 4 one failing call: then op, nth from 1 and error index, a byte each), the
-# first file's length (uint16), the first file, then the second.
+# 4 then every call of the build failing in turn: then the error index, a
+# byte), the first file's length (uint16), the first file, then the second.
 def csvbuild(mode, first, second, fault=None):
     return bytes([mode, *(fault or ())]) + struct.pack("<H", len(first)) + first + second
 
 
 HEADER = b"Name,Food,Shields,Trade,IrrigationBonus,MiningBonus,RoadBonus,FirstSpecial,SecondSpecial"
 write("fuzz_csvbuild", "shipped-csv", csvbuild(0, TERRAIN_CSV, SPECIAL_CSV))
-# The second rename (FileOp::Rename is 6) fails while old files are replaced.
-write("fuzz_csvbuild", "second-rename-fails", csvbuild(2 | 4, TERRAIN_CSV, SPECIAL_CSV, (6, 1, 1)))
+# Every call fails in turn, with error 75 (index 1), while old files are replaced.
+write("fuzz_csvbuild", "every-call-fails", csvbuild(2 | 4, TERRAIN_CSV, SPECIAL_CSV, (1,)))
 write("fuzz_csvbuild", "quoted-bom-crlf",
       csvbuild(0, b"\xef\xbb\xbf" + HEADER + b'\r\n"A,""B"" c", 1 ,0,2,0,0,0,1,2\r\n\r\n',
                b'Name,Food,Shields,Trade\r\n"Fi\r\nsh",2,0,0\r\nCaf\xc3\xa9,1,1,0'))

@@ -27,6 +27,8 @@ public:
     bool faultHit() const { return m_faultHit; }
     // Files opened and not yet closed.
     std::size_t openCount() const { return m_open.size(); }
+    // How often each operation was called, faults included.
+    const std::map<FileOp, int> &callCounts() const { return m_calls; }
 
     QString find(const QString &name) override;
     int open(const QString &name, OpenMode mode) override;

@@ -35,6 +35,10 @@ DISPLAY_LOST = re.compile(
     re.I)
 
 
+class DisplayLost(AssertionError):
+    """A client of the session could not reach its display."""
+
+
 def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
     """Polls until predicate() returns something true; returns it."""
     deadline = time.monotonic() + timeout
@@ -111,13 +115,15 @@ class XSession:
                 self._start_x(display)
                 self._start_wm()
                 return
-            except BaseException:
+            except BaseException as e:
                 # Each X server started with -displayfd tries the displays in
                 # use before it finds a free one, and on a busy machine a
                 # client of one of those can fail to connect at that moment.
-                # A manager that could not reach its display is no fault of
-                # the manager's: start over; any other failure stands.
-                lost = self.wm_proc is not None and DISPLAY_LOST.search(self.wm_output())
+                # A manager (or probe window) that could not reach its display
+                # is no fault of the manager's: start over; any other failure
+                # stands.
+                lost = isinstance(e, DisplayLost) or (
+                    self.wm_proc is not None and DISPLAY_LOST.search(self.wm_output()))
                 self.stop()
                 if not lost or attempt == 2:
                     raise
@@ -178,7 +184,7 @@ class XSession:
             wait_for(self._wm_running, timeout=20, what=self.wm)
             self._settle_wm()
         except AssertionError as e:
-            raise AssertionError("%s did not start: %s\n%s" % (self.wm, e, self.wm_output()))
+            raise type(e)("%s did not start: %s\n%s" % (self.wm, e, self.wm_output()))
 
     def wm_output(self):
         with open(os.path.join(self.home, "wm.log"), errors="replace") as f:
@@ -192,17 +198,35 @@ class XSession:
         return m and self.wm_name in self.property(m.group(1), "_NET_WM_NAME")
 
     def _settle_wm(self):
-        # A manager that has announced itself may not manage windows yet: map
-        # a throw-away window and wait until the manager lists it.
+        # A manager that has announced itself may not manage windows yet, and
+        # a window mapped in that moment stays unmanaged: map throw-away
+        # windows, one after another, until the manager lists one.
+        deadline = time.monotonic() + 20
+        while not self._probe(timeout=2):
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for the window manager to manage a "
+                                     "window")
+        wait_for(lambda: not self.clients(), timeout=10,
+                 what="the window manager to let the window go")
+
+    def _probe(self, timeout):
         probe = subprocess.Popen(["xmessage", "-timeout", "20", "probe"], env=self.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            wait_for(self.clients, timeout=20, what="the window manager to manage a window")
+            def managed():
+                if probe.poll() is not None:
+                    raise DisplayLost("the probe window ended: " + probe.stderr.read().strip())
+                return self.clients()
+            try:
+                return wait_for(managed, timeout=timeout, what="the probe window")
+            except DisplayLost:
+                raise
+            except AssertionError:
+                return None
         finally:
             probe.kill()
             probe.wait()
-        wait_for(lambda: not self.clients(), timeout=10,
-                 what="the window manager to let the window go")
+            probe.stderr.close()
 
     def run(self, args, check=True):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
