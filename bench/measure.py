@@ -289,12 +289,7 @@ def idle_once(cmd, session, cwd, hook, mode, seconds):
         t1, s1 = proc_counters(proc.pid)
         threads.append(len(glob.glob("/proc/%d/task/*" % proc.pid)))
     finally:
-        proc.terminate()
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+        xsession.stop_processes([proc])
     hz = os.sysconf("SC_CLK_TCK")
     return (t1 - t0) * 1000 / hz, s1 - s0, threads
 
