@@ -1,8 +1,8 @@
 #include "datatool/choices.h"
 
 #include "data/loaders.h"
-#include "services/runtimeerror.h"
 #include "datatool/datacsv.h"
+#include "services/runtimeerror.h"
 
 #include <set>
 

@@ -1,10 +1,10 @@
 #include "datatool/commands.h"
 
 #include "data/loaders.h"
-#include "services/runtimeerror.h"
 #include "datatool/choices.h"
 #include "datatool/csvwriter.h"
 #include "datatool/datacsv.h"
+#include "services/runtimeerror.h"
 
 #include <map>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "datatool/datacsv.h"
 
-#include "services/cp1252.h"
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
+#include "services/cp1252.h"
 
 #include <algorithm>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // vellacort-data: reads, writes, checks and tabulates the two data files.
-#include "services/filesystem.h"
 #include "datatool/commands.h"
+#include "services/filesystem.h"
 
 #include <cstdio>
 #include <QCommandLineParser>

@@ -3,11 +3,11 @@
 // nothing and a failed call leaves every file as it was; what build accepts,
 // dump gives back, and what dump accepts, build gives back byte for byte.
 
-#include "services/runtimeerror.h"
 #include "datatool/commands.h"
 #include "datatool/datacsv.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/memoryfilesystem.h"
+#include "services/runtimeerror.h"
 
 #include <cstdio>
 #include <cstdlib>
