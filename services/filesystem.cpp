@@ -33,6 +33,13 @@ std::int16_t errorForErrno(int err)
 
 [[noreturn]] void raiseErrno() { throw RuntimeError(errorForErrno(errno)); }
 
+// A name of a file in the folder itself: not empty, and no path.
+const QString &checkedName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
+    return name;
+}
+
 bool isOrdinaryFile(const QByteArray &path)
 {
     struct stat st {};
@@ -113,8 +120,7 @@ QString DiskFileSystem::resolve(const QString &name) const
 
 QByteArray DiskFileSystem::pathOf(const QString &name) const
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
-    return QFile::encodeName(QDir(m_directory).filePath(name));
+    return QFile::encodeName(QDir(m_directory).filePath(checkedName(name)));
 }
 
 int DiskFileSystem::add(int fd, qint64 length)
@@ -127,8 +133,7 @@ int DiskFileSystem::add(int fd, qint64 length)
 
 int DiskFileSystem::open(const QString &name, OpenMode mode)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
-    const QByteArray path = QFile::encodeName(QDir(m_directory).filePath(resolve(name)));
+    const QByteArray path = pathOf(resolve(checkedName(name)));
     const int flags = mode == OpenMode::Read ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
     // O_NONBLOCK: a FIFO or device under a data file's name must not hang the
     // program; it is refused below like any other file that is not ordinary.

@@ -185,97 +185,36 @@ void tst_datacheck::tableHasEveryChoiceOnce()
 
 void tst_datacheck::tableShowsWhatTheWindowShows_data()
 {
-    QTest::addColumn<QStringList>("choice"); // terrain to government, as the table writes them
-    QTest::addColumn<QStringList>("figures");
+    // Terrain to government as the table writes them (River, Polluted, then
+    // the eight boxes), and the figures.
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("figures");
     // The worked examples of the calculation; their record values are the
     // shipped terrains' (Hills' irrigation bonus aside, unused there).
     QTest::newRow("Grassland, example A")
-        << QStringList{"Grassland",          "", "1", "0", "1", "0", "1", "1", "0", "1", "0", "0",
-                       "Democracy, Republic"}
-        << QStringList{"4", "0", "5"};
-    QTest::newRow("Ocean, example B") << QStringList{"Ocean",
-                                                     "",
-                                                     "1",
-                                                     "0",
-                                                     "1",
-                                                     "0",
-                                                     "1",
-                                                     "1",
-                                                     "1",
-                                                     "1",
-                                                     "1",
-                                                     "0",
-                                                     "Communism, Fundamentalism, Monarchy"}
-                                      << QStringList{"2", "0", "2"};
+        << "Grassland||1|0|1|0|1|1|0|1|0|0|Democracy, Republic" << "4|0|5";
+    QTest::newRow("Ocean, example B")
+        << "Ocean||1|0|1|0|1|1|1|1|1|0|Communism, Fundamentalism, Monarchy" << "2|0|2";
     QTest::newRow("Ocean, example B without Farm")
-        << QStringList{"Ocean",
-                       "",
-                       "1",
-                       "0",
-                       "1",
-                       "0",
-                       "1",
-                       "0",
-                       "1",
-                       "1",
-                       "1",
-                       "0",
-                       "Communism, Fundamentalism, Monarchy"}
-        << QStringList{"2", "0", "3"};
-    QTest::newRow("Hills, example C") << QStringList{"Hills",
-                                                     "",
-                                                     "0",
-                                                     "1",
-                                                     "0",
-                                                     "1",
-                                                     "1",
-                                                     "0",
-                                                     "1",
-                                                     "0",
-                                                     "0",
-                                                     "0",
-                                                     "Despotism, (Anarchy)"}
-                                      << QStringList{"1", "2", "0"};
-    QTest::newRow("Desert with Oasis") << QStringList{"Desert",
-                                                      "Oasis",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "0",
-                                                      "Communism, Fundamentalism, Monarchy"}
-                                       << QStringList{"3", "1", "0"};
+        << "Ocean||1|0|1|0|1|0|1|1|1|0|Communism, Fundamentalism, Monarchy" << "2|0|3";
+    QTest::newRow("Hills, example C")
+        << "Hills||0|1|0|1|1|0|1|0|0|0|Despotism, (Anarchy)" << "1|2|0";
+    QTest::newRow("Desert with Oasis")
+        << "Desert|Oasis|0|0|0|0|0|0|0|0|0|0|Communism, Fundamentalism, Monarchy" << "3|1|0";
     QTest::newRow("Ocean's second special and Offshore Platform")
-        << QStringList{"Ocean",
-                       "Whales",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "0",
-                       "1",
-                       "Communism, Fundamentalism, Monarchy"}
-        << QStringList{"2", "2", "2"};
+        << "Ocean|Whales|0|0|0|0|0|0|0|0|0|1|Communism, Fundamentalism, Monarchy" << "2|2|2";
 }
 
 void tst_datacheck::tableShowsWhatTheWindowShows()
 {
-    QFETCH(QStringList, choice);
-    QFETCH(QStringList, figures);
+    QFETCH(QString, choice);
+    QFETCH(QString, figures);
     static const Table t = table({}, shippedDir());
+    const QStringList wanted = choice.split(u'|');
     const auto row = std::find_if(t.rows.begin(), t.rows.end(),
-                                  [&](const QStringList &r) { return r.mid(0, 13) == choice; });
+                                  [&](const QStringList &r) { return r.mid(0, 13) == wanted; });
     QVERIFY(row != t.rows.end());
-    QCOMPARE(row->mid(13), figures);
+    QCOMPARE(row->mid(13), figures.split(u'|'));
 }
 
 void tst_datacheck::tableFilters()
