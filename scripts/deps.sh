@@ -22,6 +22,9 @@ test_packages=(
     desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston qt6-wayland
     libqt6svg6
     xfwm4 icewm metacity mutter kwin-x11 kwin-style-breeze
+    clang-format-14
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    autopkgtest
 )
 
 case "${1:-test}" in
