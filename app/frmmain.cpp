@@ -28,9 +28,10 @@ namespace vellacort {
 namespace {
 
 // "wihtout" is deliberate: the message is shown exactly as users know it.
-const QString kMissingFileAdvice = QStringLiteral("You cannot proceed wihtout this file. Please ") +
-                                   QStringLiteral("locate it and try again. If you can't find it, ") +
-                                   QStringLiteral("try reinstalling from the original archive.");
+const QString kMissingFileAdvice =
+    QStringLiteral("You cannot proceed wihtout this file. Please ") +
+    QStringLiteral("locate it and try again. If you can't find it, ") +
+    QStringLiteral("try reinstalling from the original archive.");
 
 } // namespace
 
@@ -145,7 +146,10 @@ void frmMain::cboTerrain_Click()
     m_platform.endProgram(ExitMissingDataFile);
 }
 
-void frmMain::lstSpecials_Click() { CalculateOutput(); }
+void frmMain::lstSpecials_Click()
+{
+    CalculateOutput();
+}
 
 void frmMain::lstSpecials_MouseDown(Qt::MouseButton button)
 {
@@ -210,7 +214,8 @@ TileInputs frmMain::readInputs() const
     in.specialColumn = selectedSpecialColumn();
     in.river = chkRiver->isChecked();
     in.polluted = chkPolluted->isChecked();
-    for (const Box box : kAllBoxes) in.setChecked(box, boxWidget(box)->isChecked());
+    for (const Box box : kAllBoxes)
+        in.setChecked(box, boxWidget(box)->isChecked());
     in.government = optGov[0]->isChecked()   ? Government::DemocracyRepublic
                     : optGov[1]->isChecked() ? Government::CommunismFundamentalismMonarchy
                                              : Government::Despotism;
@@ -239,21 +244,27 @@ void frmMain::changeEvent(QEvent *event)
 
 void frmMain::applyCaptionRule()
 {
-    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
-                                           Qt::WindowFullScreen));
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     setWindowTitle(normal ? kLongCaption : kShortCaption);
 }
 
-void frmMain::mnuExit_Click() { m_platform.endProgram(ExitNormal); }
+void frmMain::mnuExit_Click()
+{
+    m_platform.endProgram(ExitNormal);
+}
 
-void frmMain::mnuMini_Click() { setWindowState(windowState() | Qt::WindowMinimized); }
+void frmMain::mnuMini_Click()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void frmMain::mnuStay_Click()
 {
     // The toolkit has already flipped the check mark (the first step of the
     // rule); the call follows the mark as it now stands.
-    m_platform.setWindowPos(this, mnuStay->isChecked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0,
-                            0, SWP_NOMOVE | SWP_NOSIZE);
+    m_platform.setWindowPos(this, mnuStay->isChecked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                            SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void frmMain::mnuContents_Click()
@@ -262,9 +273,15 @@ void frmMain::mnuContents_Click()
     startContextHelpFor(this);
 }
 
-void frmMain::mnuGetHelp_Click() { showUsingOnlineHelp(m_platform); }
+void frmMain::mnuGetHelp_Click()
+{
+    showUsingOnlineHelp(m_platform);
+}
 
-void frmMain::mnuFeedback_Click() { showFeedbackAndSupport(m_platform); }
+void frmMain::mnuFeedback_Click()
+{
+    showFeedbackAndSupport(m_platform);
+}
 
 void frmMain::mnuAbout_Click()
 {

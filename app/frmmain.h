@@ -5,9 +5,8 @@
 #include "model/prerequisites.h"
 #include "model/yield.h"
 
-#include <QMainWindow>
-
 #include <array>
+#include <QMainWindow>
 
 class QAction;
 class QCheckBox;

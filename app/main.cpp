@@ -2,9 +2,8 @@
 #include "platform/qtplatform.h"
 #include "widgets/appearance.h"
 
-#include <QApplication>
-
 #include <cstdio>
+#include <QApplication>
 
 namespace {
 
@@ -23,7 +22,8 @@ int main(int argc, char *argv[])
     preferX11();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fputs("Vellacort: no display: set DISPLAY to an X server to run this program.\n", stderr);
+        std::fputs("Vellacort: no display: set DISPLAY to an X server to run this program.\n",
+                   stderr);
         return 1;
     }
     QApplication app(argc, argv);

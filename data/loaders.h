@@ -2,9 +2,8 @@
 
 #include "data/tiledata.h"
 
-#include <QString>
-
 #include <optional>
+#include <QString>
 
 namespace vellacort {
 

@@ -5,7 +5,6 @@
 
 #include <QtEndian>
 
-
 namespace vellacort {
 namespace {
 
@@ -67,7 +66,8 @@ QByteArray encodeTerrainRecord(const TerrainRecord &r)
 QByteArray encodeSpecialRecord(const SpecialRecord &r)
 {
     QByteArray out = encodeCp1252(paddedName(r.Name));
-    for (std::int16_t v : {r.Food, r.Shields, r.Trade}) appendField(out, v);
+    for (std::int16_t v : {r.Food, r.Shields, r.Trade})
+        appendField(out, v);
     return out;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QString>
-
 #include <array>
 #include <cstdint>
+#include <QByteArrayView>
+#include <QString>
 
 namespace vellacort {
 

@@ -27,9 +27,9 @@ private:
 struct TileData {
     TerrainRecord TerrainRec;
     SpecialRecord SpecialRec;
-    std::int32_t RecordNo = 0;          // the Terrain.dat record number used last
-    YieldArray TerrainFST{};            // base yields of the chosen terrain
-    YieldArray BonusFST{};              // irrigation Food, mining Shields, road Trade
+    std::int32_t RecordNo = 0;              // the Terrain.dat record number used last
+    YieldArray TerrainFST{};                // base yields of the chosen terrain
+    YieldArray BonusFST{};                  // irrigation Food, mining Shields, road Trade
     std::array<YieldArray, 2> SpecialFST{}; // [column][yield]: first and second special
 };
 

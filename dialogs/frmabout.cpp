@@ -41,8 +41,8 @@ template <typename W> W *named(W *widget, const char *name)
 // under the name (a text box takes seconds per megabyte to lay out a long
 // line).
 constexpr qint64 kLicenceShownBytes = 256 * 1024;
-const QString kLicenceCutNote = QStringLiteral(
-    "[The rest of license.txt is not shown here: the file is larger than 256 KiB.]");
+const QString kLicenceCutNote =
+    QStringLiteral("[The rest of license.txt is not shown here: the file is larger than 256 KiB.]");
 
 } // namespace
 

@@ -2,9 +2,8 @@
 
 #include "dialogs/mainwindowlink.h"
 
-#include <QDialog>
-
 #include <memory>
+#include <QDialog>
 
 class QLabel;
 class QPlainTextEdit;

@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 #include "report/errorreport.h"
 
-
 namespace vellacort {
 
 void showUsingOnlineHelp(Platform &platform)

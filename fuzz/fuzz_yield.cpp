@@ -100,7 +100,8 @@ Verdict judge(const TileInputs &in)
         if (k < 2 && ocean && in.isChecked(seaWorks[k])) v = made(v + 1);
         if (government == 0 && k == 2 && v >= 1) v = made(v + 1);
         if (government == 2 && v > 2) v -= 1;
-        if (in.polluted && !ocean) v = (v == 1 || v == 5 || v == 9) ? (v + 1) / 2 : std::nearbyint(v / 2);
+        if (in.polluted && !ocean)
+            v = (v == 1 || v == 5 || v == 9) ? (v + 1) / 2 : std::nearbyint(v / 2);
         verdict.yields[k] = v;
     }
     return verdict;
@@ -220,8 +221,7 @@ void checkJudge()
                "judge: works table");
         in.checkedBoxes = 0;
         in.polluted = true;
-        expect(judge(in).yields ==
-                   std::array<double, 3>{pollution[v], pollution[v], pollution[v]},
+        expect(judge(in).yields == std::array<double, 3>{pollution[v], pollution[v], pollution[v]},
                "judge: pollution table");
     }
 
@@ -231,10 +231,10 @@ void checkJudge()
     a.river = true;
     expect(judge(a).yields == std::array<double, 3>{4, 0, 5}, "judge: example A");
 
-    TileInputs b = inputs(QStringLiteral("Ocean     "), {1, 0, 2}, {},
-                          {Box::Irrigation, Box::Road, Box::Farm, Box::Railroad, Box::Superhwy,
-                           Box::Harbor},
-                          Government::CommunismFundamentalismMonarchy);
+    TileInputs b =
+        inputs(QStringLiteral("Ocean     "), {1, 0, 2}, {},
+               {Box::Irrigation, Box::Road, Box::Farm, Box::Railroad, Box::Superhwy, Box::Harbor},
+               Government::CommunismFundamentalismMonarchy);
     b.river = true;
     expect(judge(b).yields == std::array<double, 3>{2, 0, 2}, "judge: example B");
     b.setChecked(Box::Farm, false);
@@ -271,8 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const bool small = narrow & (1u << (field++ % 16));
         return small ? static_cast<std::int8_t>(input.byte()) : input.int16();
     };
-    for (YieldArray *yields :
-         {&in.baseYields, &in.bonuses, &in.specials[0], &in.specials[1]})
+    for (YieldArray *yields : {&in.baseYields, &in.bonuses, &in.specials[0], &in.specials[1]})
         for (std::int16_t &v : *yields)
             v = yield();
 

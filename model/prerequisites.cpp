@@ -38,12 +38,14 @@ void onBoxClicked(ImprovementBoxes &boxes, Box box)
 
 void checkAllBoxes(ImprovementBoxes &boxes)
 {
-    for (const Box box : kAllBoxes) boxes.setChecked(box, true);
+    for (const Box box : kAllBoxes)
+        boxes.setChecked(box, true);
 }
 
 void clearAllBoxes(ImprovementBoxes &boxes)
 {
-    for (const Box box : kAllBoxes) boxes.setChecked(box, false);
+    for (const Box box : kAllBoxes)
+        boxes.setChecked(box, false);
 }
 
 bool boxesConsistent(const ImprovementBoxes &boxes)

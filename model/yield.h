@@ -3,15 +3,18 @@
 #include "data/tiledata.h"
 #include "model/boxes.h"
 
-#include <QString>
-
 #include <array>
 #include <optional>
+#include <QString>
 
 namespace vellacort {
 
 // The government groups, by the index of their option button.
-enum class Government : int { DemocracyRepublic = 0, CommunismFundamentalismMonarchy = 1, Despotism = 2 };
+enum class Government : int {
+    DemocracyRepublic = 0,
+    CommunismFundamentalismMonarchy = 1,
+    Despotism = 2
+};
 
 // Everything the calculation reads, made explicit.
 struct TileInputs {

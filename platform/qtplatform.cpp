@@ -5,15 +5,14 @@
 #include "platform/windowmanager.h"
 #include "widgets/twips.h"
 
+#include <cmath>
+#include <cstdio>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWhatsThis>
 #include <QWidget>
 #include <QWindow>
-
-#include <cmath>
-#include <cstdio>
 #include <unistd.h>
 
 namespace vellacort {
@@ -39,7 +38,10 @@ void QtPlatform::messageBox(const QString &prompt, const QString &title, Message
     box.exec();
 }
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep()
+{
+    QApplication::beep();
+}
 
 void QtPlatform::endProgram(int exitStatus)
 {

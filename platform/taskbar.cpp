@@ -2,9 +2,8 @@
 
 #include "platform/x11.h"
 
-#include <QWidget>
-
 #include <algorithm>
+#include <QWidget>
 
 namespace vellacort {
 
@@ -29,8 +28,8 @@ void keepOutOfTaskbar(QWidget *window)
     }
 
     // Before mapping, the state is the window's own property; keep what is there.
-    std::vector<uint32_t> atoms = x11::property(c, id, state, XCB_ATOM_ATOM, 1024).value_or(
-        std::vector<uint32_t>{});
+    std::vector<uint32_t> atoms =
+        x11::property(c, id, state, XCB_ATOM_ATOM, 1024).value_or(std::vector<uint32_t>{});
     if (std::find(atoms.begin(), atoms.end(), skip) != atoms.end()) return;
     atoms.push_back(skip);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,

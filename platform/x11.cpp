@@ -1,8 +1,7 @@
 #include "platform/x11.h"
 
-#include <QGuiApplication>
-
 #include <cstring>
+#include <QGuiApplication>
 
 namespace vellacort::x11 {
 

@@ -51,15 +51,13 @@ QByteArray errorLogEntry(std::int16_t errorNumber, const QString &errorText,
                          const QString &procedureName, std::int16_t fatal, const QDateTime &when,
                          const QLocale &locale)
 {
-    const QString text = QStringLiteral("      Date: ") +
-                         locale.toString(when.date(), QLocale::ShortFormat) + kCrLf +
-                         QStringLiteral("      Time: ") +
-                         locale.toString(when.time(), QLocale::LongFormat) + kCrLf +
-                         QStringLiteral("   Error #: ") + printedNumber(errorNumber) + kCrLf +
-                         QStringLiteral(" Error msg: ") + errorText + kCrLf +
-                         QStringLiteral(" Procedure: ") + procedureName + kCrLf +
-                         QStringLiteral("    Fatal?: ") + printedNumber(fatal) + kCrLf +
-                         QStringLiteral(" ") + kCrLf;
+    const QString text =
+        QStringLiteral("      Date: ") + locale.toString(when.date(), QLocale::ShortFormat) +
+        kCrLf + QStringLiteral("      Time: ") + locale.toString(when.time(), QLocale::LongFormat) +
+        kCrLf + QStringLiteral("   Error #: ") + printedNumber(errorNumber) + kCrLf +
+        QStringLiteral(" Error msg: ") + errorText + kCrLf + QStringLiteral(" Procedure: ") +
+        procedureName + kCrLf + QStringLiteral("    Fatal?: ") + printedNumber(fatal) + kCrLf +
+        QStringLiteral(" ") + kCrLf;
     return encodeCp1252(text);
 }
 
@@ -74,8 +72,8 @@ void ReportError(Services &services, std::int16_t errorNumber, const QString &er
     // The whole entry goes out in one append, with the clock read as it is
     // written, so that two programs sharing the log never interleave lines.
     attempt([&] {
-        appendToLog(services.files(), errorLogEntry(errorNumber, errorText, procedureName, fatal,
-                                                    services.now()));
+        appendToLog(services.files(),
+                    errorLogEntry(errorNumber, errorText, procedureName, fatal, services.now()));
     });
     if (fatal == 0) return;
     attempt([&] { services.beep(); });

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
-
-#include <cstdint>
 
 namespace vellacort {
 

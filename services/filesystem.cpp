@@ -2,12 +2,11 @@
 
 #include "services/runtimeerror.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,25 +17,34 @@ std::int16_t errorForErrno(int err)
 {
     switch (err) {
     case ENOENT:
-    case ENOTDIR: return ErrFileNotFound;
+    case ENOTDIR:
+        return ErrFileNotFound;
     case EACCES:
     case EPERM:
-    case EROFS: return ErrPermissionDenied;
+    case EROFS:
+        return ErrPermissionDenied;
     case EISDIR:
     case ELOOP:
-    case ETXTBSY: return ErrPathFileAccess;
+    case ETXTBSY:
+        return ErrPathFileAccess;
     case ENAMETOOLONG:
-    case EINVAL: return ErrBadFileNameOrNumber;
-    default: return ErrDeviceIO;
+    case EINVAL:
+        return ErrBadFileNameOrNumber;
+    default:
+        return ErrDeviceIO;
     }
 }
 
-[[noreturn]] void raiseErrno() { throw RuntimeError(errorForErrno(errno)); }
+[[noreturn]] void raiseErrno()
+{
+    throw RuntimeError(errorForErrno(errno));
+}
 
 // A name of a file in the folder itself: not empty, and no path.
 const QString &checkedName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/'))) throw RuntimeError(ErrBadFileNameOrNumber);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        throw RuntimeError(ErrBadFileNameOrNumber);
     return name;
 }
 
@@ -86,7 +94,8 @@ DiskFileSystem::DiskFileSystem(QString directory, SystemCalls &calls)
 
 DiskFileSystem::~DiskFileSystem()
 {
-    for (const auto &[number, f] : m_files) m_calls.close(f.fd);
+    for (const auto &[number, f] : m_files)
+        m_calls.close(f.fd);
 }
 
 QString DiskFileSystem::find(const QString &name)
@@ -110,9 +119,8 @@ QString DiskFileSystem::resolve(const QString &name) const
     const QDir dir(m_directory);
     struct stat st {};
     if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0) return name;
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::Name);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
     return name;
@@ -126,7 +134,8 @@ QByteArray DiskFileSystem::pathOf(const QString &name) const
 int DiskFileSystem::add(int fd, qint64 length)
 {
     int number = 1;
-    while (m_files.count(number)) ++number;
+    while (m_files.count(number))
+        ++number;
     m_files[number] = OpenFile{fd, length};
     return number;
 }
@@ -158,7 +167,10 @@ DiskFileSystem::OpenFile &DiskFileSystem::handle(int file)
     return it->second;
 }
 
-qint64 DiskFileSystem::length(int file) { return handle(file).length; }
+qint64 DiskFileSystem::length(int file)
+{
+    return handle(file).length;
+}
 
 QByteArray DiskFileSystem::read(int file, qint64 offset, qint64 count)
 {

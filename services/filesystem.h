@@ -1,10 +1,8 @@
 #pragma once
 
+#include <map>
 #include <QByteArray>
 #include <QString>
-
-#include <map>
-
 #include <sys/types.h>
 
 struct stat;

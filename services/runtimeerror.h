@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <exception>
+#include <QString>
 
 namespace vellacort {
 
@@ -27,9 +26,13 @@ QString errorDescription(int number);
 class RuntimeError : public std::exception {
 public:
     explicit RuntimeError(std::int16_t number)
-        : m_number(number), m_description(errorDescription(number)) {}
+        : m_number(number), m_description(errorDescription(number))
+    {
+    }
     RuntimeError(std::int16_t number, QString description)
-        : m_number(number), m_description(std::move(description)) {}
+        : m_number(number), m_description(std::move(description))
+    {
+    }
 
     std::int16_t number() const { return m_number; }
     const QString &description() const { return m_description; }

@@ -1,11 +1,10 @@
 #include "widgets/appearance.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QProxyStyle>
 #include <QStyleFactory>
-
-#include <cmath>
 
 namespace vellacort {
 namespace {
@@ -24,10 +23,13 @@ public:
         case PM_IndicatorWidth:
         case PM_IndicatorHeight:
         case PM_ExclusiveIndicatorWidth:
-        case PM_ExclusiveIndicatorHeight: return 12;
+        case PM_ExclusiveIndicatorHeight:
+            return 12;
         case PM_CheckBoxLabelSpacing:
-        case PM_RadioButtonLabelSpacing: return 4;
-        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        case PM_RadioButtonLabelSpacing:
+            return 4;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
 };

@@ -137,7 +137,8 @@ void tst_errorreport::unwritableLogLeavesTheMessageAlone()
     if (logIsDirectory) QVERIFY(QDir(base.dir()).mkdir("Error.Log"));
     DiskFileSystem disk(base.dir());
     FaultyFileSystem files(disk);
-    if (failingOp >= 0) files.failAt({static_cast<FileOp>(failingOp), "Error.Log", 1, ErrPermissionDenied});
+    if (failingOp >= 0)
+        files.failAt({static_cast<FileOp>(failingOp), "Error.Log", 1, ErrPermissionDenied});
     FakePlatform p(files);
     ReportError(p, 53, "File not found", "FillTerrainCombo", 0);
     // One box, no second message, the caller carries on.

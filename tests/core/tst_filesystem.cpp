@@ -2,14 +2,12 @@
 #include "services/runtimeerror.h"
 #include "tests/support/faultyfilesystem.h"
 
+#include <cerrno>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
-
-#include <cerrno>
 #include <sys/stat.h>
 
 using namespace vellacort;
@@ -45,7 +43,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_filesystem::init() { m_dir = std::make_unique<QTemporaryDir>(); }
+void tst_filesystem::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
 
 void tst_filesystem::touch(const QString &name, const QByteArray &content)
 {
@@ -56,18 +57,34 @@ void tst_filesystem::touch(const QString &name, const QByteArray &content)
 
 void tst_filesystem::fileExists_data()
 {
-    QTest::addColumn<QString>("onDisk");   // what is created
-    QTest::addColumn<QString>("kind");     // file, dir, link to nothing
+    QTest::addColumn<QString>("onDisk"); // what is created
+    QTest::addColumn<QString>("kind");   // file, dir, link to nothing
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("exact") << "terrain.dat" << "file" << "terrain.dat" << true;
-    QTest::newRow("other case") << "Terrain.DAT" << "file" << "terrain.dat" << true;
-    QTest::newRow("absent") << "special.dat" << "file" << "terrain.dat" << false;
-    QTest::newRow("directory") << "Terrain.dat" << "dir" << "terrain.dat" << false;
-    QTest::newRow("hidden") << ".terrain.dat" << "file" << ".terrain.dat" << false;
-    QTest::newRow("dangling link") << "Terrain.dat" << "dangling" << "terrain.dat" << false;
-    QTest::newRow("link to file") << "Terrain.dat" << "link" << "terrain.dat" << true;
-    QTest::newRow("empty name") << "terrain.dat" << "file" << "" << false;
+    QTest::newRow("exact") << "terrain.dat"
+                           << "file"
+                           << "terrain.dat" << true;
+    QTest::newRow("other case") << "Terrain.DAT"
+                                << "file"
+                                << "terrain.dat" << true;
+    QTest::newRow("absent") << "special.dat"
+                            << "file"
+                            << "terrain.dat" << false;
+    QTest::newRow("directory") << "Terrain.dat"
+                               << "dir"
+                               << "terrain.dat" << false;
+    QTest::newRow("hidden") << ".terrain.dat"
+                            << "file"
+                            << ".terrain.dat" << false;
+    QTest::newRow("dangling link") << "Terrain.dat"
+                                   << "dangling"
+                                   << "terrain.dat" << false;
+    QTest::newRow("link to file") << "Terrain.dat"
+                                  << "link"
+                                  << "terrain.dat" << true;
+    QTest::newRow("empty name") << "terrain.dat"
+                                << "file"
+                                << "" << false;
 }
 
 void tst_filesystem::fileExists()
@@ -110,16 +127,19 @@ void tst_filesystem::openErrors_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("error");
-    QTest::newRow("missing") << "" << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound);
-    QTest::newRow("directory") << "dir" << "Terrain.dat" << int(OpenMode::Read)
-                               << int(ErrPathFileAccess);
-    QTest::newRow("directory for append") << "dir" << "Terrain.dat" << int(OpenMode::Append)
-                                          << int(ErrPathFileAccess);
-    QTest::newRow("dangling link") << "dangling" << "Terrain.dat" << int(OpenMode::Read)
-                                   << int(ErrFileNotFound);
-    QTest::newRow("fifo") << "fifo" << "Terrain.dat" << int(OpenMode::Read)
-                          << int(ErrPathFileAccess);
-    QTest::newRow("path in name") << "" << "../Terrain.dat" << int(OpenMode::Read)
+    QTest::newRow("missing") << ""
+                             << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound);
+    QTest::newRow("directory") << "dir"
+                               << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess);
+    QTest::newRow("directory for append")
+        << "dir"
+        << "Terrain.dat" << int(OpenMode::Append) << int(ErrPathFileAccess);
+    QTest::newRow("dangling link") << "dangling"
+                                   << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound);
+    QTest::newRow("fifo") << "fifo"
+                          << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess);
+    QTest::newRow("path in name") << ""
+                                  << "../Terrain.dat" << int(OpenMode::Read)
                                   << int(ErrBadFileNameOrNumber);
 }
 
@@ -183,8 +203,7 @@ void tst_filesystem::replaceThroughTemporaryFile()
     QVERIFY(!FileExists(files, first));
     files.rename(first, "Terrain.dat");
     files.remove(second);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"Terrain.dat"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Terrain.dat"});
     QFile replaced(m_dir->filePath("Terrain.dat"));
     QVERIFY(replaced.open(QIODevice::ReadOnly));
     QCOMPARE(replaced.readAll(), QByteArray("new"));
@@ -280,7 +299,8 @@ void tst_filesystem::systemErrorNumbers()
     calls.failAt({call, 1, error});
     DiskFileSystem files(m_dir->path(), calls);
     try {
-        const int f = files.open("Error.Log", call == Call::Write ? OpenMode::Append : OpenMode::Read);
+        const int f =
+            files.open("Error.Log", call == Call::Write ? OpenMode::Append : OpenMode::Read);
         if (call == Call::Pread) files.read(f, 0, 6);
         if (call == Call::Write) files.write(f, "after");
         files.close(f);
@@ -319,8 +339,8 @@ void tst_filesystem::readLoop_data()
         << QStringList{"pread 6@2", "pread 2@6"};
     QTest::newRow("one byte a call")
         << qint64(2) << qint64(1) << 0 << 0 << 0 << QByteArray("234567") << 0
-        << QStringList{"pread 6@2", "pread 5@3", "pread 4@4", "pread 3@5", "pread 2@6",
-                       "pread 1@7"};
+        << QStringList{"pread 6@2", "pread 5@3", "pread 4@4",
+                       "pread 3@5", "pread 2@6", "pread 1@7"};
     QTest::newRow("interrupted, then whole")
         << qint64(2) << qint64(0) << 1 << int(EINTR) << 1 << QByteArray("234567") << 0
         << QStringList{"pread 6@2", "pread 6@2"};
@@ -377,8 +397,8 @@ void tst_filesystem::writeLoop_data()
     QTest::addColumn<QStringList>("calls");
     const QByteArray all = "before|hello world";
     QTest::newRow("whole") << qint64(0) << 0 << 0 << 0 << all << 0 << QStringList{"write 11"};
-    QTest::newRow("four bytes a call") << qint64(4) << 0 << 0 << 0 << all << 0
-                                       << QStringList{"write 11", "write 7", "write 3"};
+    QTest::newRow("four bytes a call")
+        << qint64(4) << 0 << 0 << 0 << all << 0 << QStringList{"write 11", "write 7", "write 3"};
     QTest::newRow("interrupted, then whole")
         << qint64(0) << 1 << int(EINTR) << 1 << all << 0 << QStringList{"write 11", "write 11"};
     QTest::newRow("short, interrupted twice, then the rest")
@@ -386,9 +406,9 @@ void tst_filesystem::writeLoop_data()
         << QStringList{"write 11", "write 7", "write 7", "write 7", "write 3"};
     QTest::newRow("full disk") << qint64(0) << 1 << int(ENOSPC) << 1 << QByteArray("before|")
                                << int(ErrDeviceIO) << QStringList{"write 11"};
-    QTest::newRow("full disk for good") << qint64(0) << 1 << int(ENOSPC) << 1000
-                                        << QByteArray("before|") << int(ErrDeviceIO)
-                                        << QStringList{"write 11"};
+    QTest::newRow("full disk for good")
+        << qint64(0) << 1 << int(ENOSPC) << 1000 << QByteArray("before|") << int(ErrDeviceIO)
+        << QStringList{"write 11"};
     QTest::newRow("short, then a full disk")
         << qint64(4) << 2 << int(ENOSPC) << 1 << QByteArray("before|hell") << int(ErrDeviceIO)
         << QStringList{"write 11", "write 7"};

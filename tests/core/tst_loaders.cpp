@@ -35,8 +35,8 @@ static void verifySingleReport(const FakePlatform &p, int error, const QString &
     QCOMPARE(p.messages.size(), size_t(1));
     QCOMPARE(p.messages[0].title, QStringLiteral("Unanticipated Error!"));
     QCOMPARE(p.messages[0].icon, MessageIcon::Critical);
-    QVERIFY2(p.messages[0].prompt.startsWith(QStringLiteral("Error #%1  [%2]").arg(error).arg(
-                 errorDescription(error))),
+    QVERIFY2(p.messages[0].prompt.startsWith(
+                 QStringLiteral("Error #%1  [%2]").arg(error).arg(errorDescription(error))),
              qPrintable(p.messages[0].prompt));
     QVERIFY(p.messages[0].prompt.contains(QStringLiteral("Procedure: ") + procedure));
 }
@@ -49,20 +49,22 @@ void tst_loaders::fillTerrainCombo_data()
 
     QByteArray eleven = numberedTerrains();
     Entries numbered;
-    for (int n = 1; n <= 11; ++n) numbered << qMakePair(QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')).leftJustified(10), n);
+    for (int n = 1; n <= 11; ++n)
+        numbered << qMakePair(
+            QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')).leftJustified(10), n);
     QTest::newRow("eleven") << eleven << numbered << 0;
     QTest::newRow("more than eleven") << numberedTerrains(15) << numbered << 0;
-    QTest::newRow("short file lists what it has") << numberedTerrains(3) << numbered.mid(0, 3)
-                                                  << int(ErrInputPastEndOfFile);
-    QTest::newRow("partial last record")
-        << numberedTerrains(10) + QByteArray(25, ' ') << numbered.mid(0, 10)
-        << int(ErrInputPastEndOfFile);
+    QTest::newRow("short file lists what it has")
+        << numberedTerrains(3) << numbered.mid(0, 3) << int(ErrInputPastEndOfFile);
+    QTest::newRow("partial last record") << numberedTerrains(10) + QByteArray(25, ' ')
+                                         << numbered.mid(0, 10) << int(ErrInputPastEndOfFile);
     QTest::newRow("empty file") << QByteArray() << Entries() << int(ErrInputPastEndOfFile);
 
     QByteArray dupes = terrainFile({terrain("Ocean"), terrain("Ocean", {}, 2)});
     dupes += numberedTerrains(9);
     Entries dupeEntries = {{"Ocean     ", 1}, {"Ocean     ", 2}};
-    for (int n = 1; n <= 9; ++n) dupeEntries << qMakePair(numbered[n - 1].first, n + 2);
+    for (int n = 1; n <= 9; ++n)
+        dupeEntries << qMakePair(numbered[n - 1].first, n + 2);
     QTest::newRow("duplicates and padding kept") << dupes << dupeEntries << 0;
 }
 
@@ -109,8 +111,8 @@ void tst_loaders::getTerrainRecordReadsTheCarriedRecord()
     // Stored out of alphabetical order: the carried number, not the list
     // place, picks the record.
     p.writeFile("Terrain.dat", terrainFile({terrain("Tundra", {1, 0, 0, 1, 0, 0}, 3, 4),
-                                           terrain("Desert", {0, 1, 0, 1, 1, 1}, 1, 2),
-                                           terrain("Ocean", {1, 0, 2, 0, 0, 0}, 5, 6)}));
+                                            terrain("Desert", {0, 1, 0, 1, 1, 1}, 1, 2),
+                                            terrain("Ocean", {1, 0, 2, 0, 0, 0}, 5, 6)}));
     TileData data;
     QVERIFY(GetTerrainRecord(p, data, 2));
     QCOMPARE(data.TerrainRec.Name, QStringLiteral("Desert    "));
@@ -130,7 +132,8 @@ void tst_loaders::getTerrainRecordWithoutSelection()
     TileData data;
     data.TerrainFST = {7, 8, 9};
     data.BonusFST = {1, 2, 3};
-    for (std::optional<int> selection : {std::optional<int>(), std::optional<int>(0), std::optional<int>(-4)}) {
+    for (std::optional<int> selection :
+         {std::optional<int>(), std::optional<int>(0), std::optional<int>(-4)}) {
         p.messages.clear();
         QVERIFY(!GetTerrainRecord(p, data, selection));
         QCOMPARE(p.messages.size(), size_t(1));
@@ -185,19 +188,19 @@ void tst_loaders::fillSpecialsList_data()
     const QList<int> untouched = {9, 9, 9};
     QTest::newRow("two") << 2 << 1 << Entries{{"Wheat     ", 0}, {"Buffalo   ", 1}}
                          << QList<int>{2, 0, 0} << QList<int>{0, 2, 0} << 0;
-    QTest::newRow("second none keeps column 1") << 3 << 0 << Entries{{"Oil       ", 0}}
-                                                << QList<int>{0, 3, 0} << untouched << 0;
+    QTest::newRow("second none keeps column 1")
+        << 3 << 0 << Entries{{"Oil       ", 0}} << QList<int>{0, 3, 0} << untouched << 0;
     QTest::newRow("first zero") << 0 << 1 << Entries{} << untouched << untouched
                                 << int(ErrBadRecordNumber);
-    QTest::newRow("first negative") << -2 << 0 << Entries{} << untouched << untouched
-                                    << int(ErrBadRecordNumber);
-    QTest::newRow("second negative") << 1 << -1 << Entries{{"Buffalo   ", 0}}
-                                     << QList<int>{0, 2, 0} << untouched << int(ErrBadRecordNumber);
-    QTest::newRow("first past end") << 4 << 0 << Entries{} << untouched << untouched
-                                    << int(ErrInputPastEndOfFile);
-    QTest::newRow("second past end") << 1 << 32767 << Entries{{"Buffalo   ", 0}}
-                                     << QList<int>{0, 2, 0} << untouched
-                                     << int(ErrInputPastEndOfFile);
+    QTest::newRow("first negative")
+        << -2 << 0 << Entries{} << untouched << untouched << int(ErrBadRecordNumber);
+    QTest::newRow("second negative") << 1 << -1 << Entries{{"Buffalo   ", 0}} << QList<int>{0, 2, 0}
+                                     << untouched << int(ErrBadRecordNumber);
+    QTest::newRow("first past end")
+        << 4 << 0 << Entries{} << untouched << untouched << int(ErrInputPastEndOfFile);
+    QTest::newRow("second past end")
+        << 1 << 32767 << Entries{{"Buffalo   ", 0}} << QList<int>{0, 2, 0} << untouched
+        << int(ErrInputPastEndOfFile);
 }
 
 void tst_loaders::fillSpecialsList()

@@ -34,7 +34,10 @@ QList<BoxMask> consistentStates()
     return states;
 }
 
-QString describe(BoxMask m) { return test::describeBoxes(m); }
+QString describe(BoxMask m)
+{
+    return test::describeBoxes(m);
+}
 
 struct Outcome {
     BoxMask mask;

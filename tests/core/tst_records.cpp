@@ -22,7 +22,8 @@ private slots:
 static QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray b;
-    for (int v : values) b.append(static_cast<char>(v));
+    for (int v : values)
+        b.append(static_cast<char>(v));
     return b;
 }
 
@@ -87,7 +88,8 @@ void tst_records::namesKeepPaddingAndDecodeCp1252()
 void tst_records::cp1252RoundTripsEveryByte()
 {
     QByteArray all(256, Qt::Uninitialized);
-    for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<char>(i);
     const QString text = decodeCp1252(all);
     QCOMPARE(text.size(), 256);
     QCOMPARE(encodeCp1252(text), all);

@@ -3,11 +3,10 @@
 #include "services/runtimeerror.h"
 #include "tests/support/boxnames.h"
 
-#include <QTest>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <QTest>
 
 using namespace vellacort;
 
@@ -404,11 +403,16 @@ void tst_yield::namesOfSpacesStayInside_data()
     QTest::addColumn<QString>("trimmed");
     QTest::addColumn<YieldArray>("expected");
     // Yields 3, 3, 3 with River, Irrigation, Farm, Railroad and Harbor.
-    QTest::newRow("ten spaces") << "" << "" << YieldArray{3, 3, 5};
-    QTest::newRow("Ocean, padded") << "Ocean" << "Ocean" << YieldArray{4, 3, 3};
-    QTest::newRow("spaces, then Ocean") << "     Ocean" << "Ocean" << YieldArray{4, 3, 3};
-    QTest::newRow("a space, Hills, spaces") << " Hills" << "Hills" << YieldArray{4, 4, 5};
-    QTest::newRow("spaces, then one letter") << "         H" << "H" << YieldArray{3, 3, 5};
+    QTest::newRow("ten spaces") << ""
+                                << "" << YieldArray{3, 3, 5};
+    QTest::newRow("Ocean, padded") << "Ocean"
+                                   << "Ocean" << YieldArray{4, 3, 3};
+    QTest::newRow("spaces, then Ocean") << "     Ocean"
+                                        << "Ocean" << YieldArray{4, 3, 3};
+    QTest::newRow("a space, Hills, spaces") << " Hills"
+                                            << "Hills" << YieldArray{4, 4, 5};
+    QTest::newRow("spaces, then one letter") << "         H"
+                                             << "H" << YieldArray{3, 3, 5};
 }
 
 // The name is read from a record in a buffer of exactly its size and handed

@@ -191,18 +191,22 @@ void tst_datacheck::tableShowsWhatTheWindowShows_data()
     QTest::addColumn<QString>("figures");
     // The worked examples of the calculation; their record values are the
     // shipped terrains' (Hills' irrigation bonus aside, unused there).
-    QTest::newRow("Grassland, example A")
-        << "Grassland||1|0|1|0|1|1|0|1|0|0|Democracy, Republic" << "4|0|5";
+    QTest::newRow("Grassland, example A") << "Grassland||1|0|1|0|1|1|0|1|0|0|Democracy, Republic"
+                                          << "4|0|5";
     QTest::newRow("Ocean, example B")
-        << "Ocean||1|0|1|0|1|1|1|1|1|0|Communism, Fundamentalism, Monarchy" << "2|0|2";
+        << "Ocean||1|0|1|0|1|1|1|1|1|0|Communism, Fundamentalism, Monarchy"
+        << "2|0|2";
     QTest::newRow("Ocean, example B without Farm")
-        << "Ocean||1|0|1|0|1|0|1|1|1|0|Communism, Fundamentalism, Monarchy" << "2|0|3";
-    QTest::newRow("Hills, example C")
-        << "Hills||0|1|0|1|1|0|1|0|0|0|Despotism, (Anarchy)" << "1|2|0";
+        << "Ocean||1|0|1|0|1|0|1|1|1|0|Communism, Fundamentalism, Monarchy"
+        << "2|0|3";
+    QTest::newRow("Hills, example C") << "Hills||0|1|0|1|1|0|1|0|0|0|Despotism, (Anarchy)"
+                                      << "1|2|0";
     QTest::newRow("Desert with Oasis")
-        << "Desert|Oasis|0|0|0|0|0|0|0|0|0|0|Communism, Fundamentalism, Monarchy" << "3|1|0";
+        << "Desert|Oasis|0|0|0|0|0|0|0|0|0|0|Communism, Fundamentalism, Monarchy"
+        << "3|1|0";
     QTest::newRow("Ocean's second special and Offshore Platform")
-        << "Ocean|Whales|0|0|0|0|0|0|0|0|0|1|Communism, Fundamentalism, Monarchy" << "2|2|2";
+        << "Ocean|Whales|0|0|0|0|0|0|0|0|0|1|Communism, Fundamentalism, Monarchy"
+        << "2|2|2";
 }
 
 void tst_datacheck::tableShowsWhatTheWindowShows()

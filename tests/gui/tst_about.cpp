@@ -39,7 +39,6 @@ frmAbout *findAbout()
     return nullptr;
 }
 
-
 // What the platform was asked, without the size queries of the centring.
 QStringList actions(const QStringList &events)
 {

@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 #include "model/prerequisites.h"
 #include "model/yield.h"
+#include "tests/support/boxnames.h"
 #include "tests/support/fakeplatform.h"
 #include "widgets/appearance.h"
 
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include "tests/support/boxnames.h"
-
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +24,10 @@ namespace {
 
 enum class Via { Mouse, SpaceKey, AccessibleToggle, AccessKey };
 
-QString describe(BoxMask m) { return describeBoxes(m); }
+QString describe(BoxMask m)
+{
+    return describeBoxes(m);
+}
 
 QStringList describeAll(const QList<BoxMask> &masks)
 {

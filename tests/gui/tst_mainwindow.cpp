@@ -53,7 +53,10 @@ private slots:
     void listsAreNamedByTheirLabels();
 };
 
-void tst_mainwindow::initTestCase() { applyAppearance(*qApp); }
+void tst_mainwindow::initTestCase()
+{
+    applyAppearance(*qApp);
+}
 
 // name, kind, container, caption, left, top, width, height (twips), topic
 void tst_mainwindow::controls_data()
@@ -121,8 +124,8 @@ void tst_mainwindow::controls()
     QVERIFY(control->inherits(kind.toLatin1()));
     QCOMPARE(control->parentWidget()->objectName(), container);
     QCOMPARE(captionOf(control), caption);
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
-                                        twips.height() / 15));
+    QCOMPARE(control->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
     QCOMPARE(control->property("helpTopic").toInt(), topic);
     if (auto *box = qobject_cast<QCheckBox *>(control)) QVERIFY(!box->isChecked());
     if (auto *option = qobject_cast<QRadioButton *>(control))
@@ -152,10 +155,12 @@ void tst_mainwindow::fonts()
         QCOMPARE(f.italic(), italic);
         QCOMPARE(f.underline(), underline);
     };
-    for (const char *frame : {"Frame3", "fraGov", "Frame1"}) check(frame, 11, true, false, false);
+    for (const char *frame : {"Frame3", "fraGov", "Frame1"})
+        check(frame, 11, true, false, false);
     for (const char *plain : {"Label1", "chkRiver", "optGov(1)", "chkFixed(4)", "cmdCheckAll"})
         check(plain, 11, false, false, false);
-    for (const char *heading : {"Label9", "Label10", "Label11"}) check(heading, 11, true, true, true);
+    for (const char *heading : {"Label9", "Label10", "Label11"})
+        check(heading, 11, true, true, true);
     for (QLabel *figure : w.lblTerrainFST) {
         check(qPrintable(figure->objectName()), 13, true, false, false);
         QCOMPARE(figure->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -168,8 +173,10 @@ void tst_mainwindow::familiesResolve_data()
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("used");
     const QString substitute = QStringLiteral("Liberation Sans");
-    QTest::newRow("installed") << "DejaVu Sans" << "DejaVu Sans";
-    QTest::newRow("installed, other case") << "liberation sans" << "liberation sans";
+    QTest::newRow("installed") << "DejaVu Sans"
+                               << "DejaVu Sans";
+    QTest::newRow("installed, other case") << "liberation sans"
+                                           << "liberation sans";
     QTest::newRow("missing") << "MS Sans Serif" << substitute;
     QTest::newRow("only the start of an installed name") << "Liberation" << substitute;
     QTest::newRow("an installed name and more") << "DejaVu Sans Serif Extra" << substitute;
@@ -221,8 +228,8 @@ void tst_mainwindow::noCaptionIsClipped()
         QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w.cboTerrain);
     QCOMPARE(w.cboTerrain->count(), 11);
     for (int i = 0; i < w.cboTerrain->count(); ++i)
-        QVERIFY(w.cboTerrain->fontMetrics().horizontalAdvance(w.cboTerrain->itemText(i).trimmed()) <=
-                field.width());
+        QVERIFY(w.cboTerrain->fontMetrics().horizontalAdvance(
+                    w.cboTerrain->itemText(i).trimmed()) <= field.width());
 }
 
 void tst_mainwindow::tabOrder()
@@ -257,8 +264,8 @@ void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("forward");
-    for (const char *box : {"chkPolluted", "chkRiver", "chkIMR(0)", "chkIMR(2)", "chkFixed(1)",
-                            "chkFixed(4)"}) {
+    for (const char *box :
+         {"chkPolluted", "chkRiver", "chkIMR(0)", "chkIMR(2)", "chkFixed(1)", "chkFixed(4)"}) {
         QTest::addRow("%s Right", box) << box << int(Qt::Key_Right) << true;
         QTest::addRow("%s Down", box) << box << int(Qt::Key_Down) << true;
         QTest::addRow("%s Left", box) << box << int(Qt::Key_Left) << false;
@@ -286,9 +293,8 @@ void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder()
         press();
         return before == start ? QApplication::focusWidget() : nullptr;
     };
-    QWidget *byTab = landing([&] {
-        QTest::keyClick(start, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-    });
+    QWidget *byTab = landing(
+        [&] { QTest::keyClick(start, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier); });
     QWidget *byArrow = landing([&] { QTest::keyClick(start, Qt::Key(key)); });
     QVERIFY(byTab && byTab != start);
     QCOMPARE(byArrow->objectName(), byTab->objectName());
@@ -311,7 +317,8 @@ void tst_mainwindow::menus()
         return out;
     };
     QStringList bar;
-    for (QAction *a : w.menuBar()->actions()) bar << a->text() + "|" + a->objectName();
+    for (QAction *a : w.menuBar()->actions())
+        bar << a->text() + "|" + a->objectName();
     QCOMPARE(bar, (QStringList{"&File|mnuFile", "&Window|mnuWindow", "&Help|mnuHelp"}));
     QCOMPARE(captions(w.mnuFile), QStringList{"E&xit|mnuExit"});
     QCOMPARE(captions(w.mnuWindow),
@@ -369,15 +376,17 @@ void tst_mainwindow::loadStaysOnTopCentresAndFills()
     QCOMPARE(p.events, (QStringList{"setWindowPos:-1", "screenSize", "outerSize", "move"}));
     QCOMPARE(p.moves[0], std::make_pair(7500.0, 4837.5));
     QStringList names;
-    for (int i = 0; i < w.cboTerrain->count(); ++i) names << w.cboTerrain->itemText(i);
-    QCOMPARE(names, (QStringList{"Desert    ", "Forest    ", "Glacier   ", "Grassland ", "Hills     ",
-                                 "Jungle    ", "Mountains ", "Ocean     ", "Plains    ", "Swamp     ",
-                                 "Tundra    "}));
+    for (int i = 0; i < w.cboTerrain->count(); ++i)
+        names << w.cboTerrain->itemText(i);
+    QCOMPARE(names, (QStringList{"Desert    ", "Forest    ", "Glacier   ", "Grassland ",
+                                 "Hills     ", "Jungle    ", "Mountains ", "Ocean     ",
+                                 "Plains    ", "Swamp     ", "Tundra    "}));
     QCOMPARE(w.cboTerrain->itemData(0).toInt(), 1);  // Desert is record 1
     QCOMPARE(w.cboTerrain->itemData(7).toInt(), 11); // Ocean is record 11
     QCOMPARE(w.cboTerrain->currentIndex(), -1);
     QCOMPARE(w.lstSpecials->count(), 0);
-    for (QLabel *figure : w.lblTerrainFST) QCOMPARE(figure->text(), QStringLiteral("0"));
+    for (QLabel *figure : w.lblTerrainFST)
+        QCOMPARE(figure->text(), QStringLiteral("0"));
     QVERIFY(p.messages.empty());
 }
 
@@ -389,9 +398,10 @@ void tst_mainwindow::loadWithoutTerrainFileEnds()
     QVERIFY(!w.Form_Load());
     QCOMPARE(p.events.mid(p.events.indexOf("beep")),
              (QStringList{"beep", "message:Missing TERRAIN.DAT", "end:1"}));
-    const QString expected = "Can't find TERRAIN.DAT" + NL + NL +
-                             "You cannot proceed wihtout this file. Please locate it and try "
-                             "again. If you can't find it, try reinstalling from the original archive.";
+    const QString expected =
+        "Can't find TERRAIN.DAT" + NL + NL +
+        "You cannot proceed wihtout this file. Please locate it and try "
+        "again. If you can't find it, try reinstalling from the original archive.";
     QCOMPARE(p.messages[0].prompt, expected);
     QCOMPARE(Prompt, expected);
     QCOMPARE(p.messages[0].icon, MessageIcon::Warning);
@@ -406,10 +416,10 @@ void tst_mainwindow::centerFormArithmetic_data()
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
     QTest::newRow("even") << QSizeF(19200, 15360) << QSizeF(4200, 5700) << 7500.0 << 4830.0;
-    QTest::newRow("odd gives half twips") << QSizeF(19200, 15360) << QSizeF(4201, 5685) << 7499.5
-                                          << 4837.5;
-    QTest::newRow("wider than the screen") << QSizeF(3000, 2000) << QSizeF(4200, 5685) << -600.0
-                                           << -1842.5;
+    QTest::newRow("odd gives half twips")
+        << QSizeF(19200, 15360) << QSizeF(4201, 5685) << 7499.5 << 4837.5;
+    QTest::newRow("wider than the screen")
+        << QSizeF(3000, 2000) << QSizeF(4200, 5685) << -600.0 << -1842.5;
 }
 
 void tst_mainwindow::centerFormArithmetic()

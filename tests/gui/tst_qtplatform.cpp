@@ -26,10 +26,14 @@ void tst_qtplatform::displayTextHasOneBreakPerNL_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("line") << "one\n\rtwo" << "one\ntwo";
-    QTest::newRow("paragraph") << "one\n\r\n\rtwo" << "one\n\ntwo";
-    QTest::newRow("stray CR") << "a\rb" << "ab";
-    QTest::newRow("plain") << "no breaks" << "no breaks";
+    QTest::newRow("line") << "one\n\rtwo"
+                          << "one\ntwo";
+    QTest::newRow("paragraph") << "one\n\r\n\rtwo"
+                               << "one\n\ntwo";
+    QTest::newRow("stray CR") << "a\rb"
+                              << "ab";
+    QTest::newRow("plain") << "no breaks"
+                           << "no breaks";
 }
 
 void tst_qtplatform::displayTextHasOneBreakPerNL()
@@ -68,7 +72,8 @@ void tst_qtplatform::messageBoxIsPlainModalWithOneOk()
         modal = box->isModal();
         box->button(QMessageBox::Ok)->click();
     });
-    platform.messageBox("Error #5  [<b>bold</b>]\n\r\n\rnext", "Title", static_cast<MessageIcon>(icon));
+    platform.messageBox("Error #5  [<b>bold</b>]\n\r\n\rnext", "Title",
+                        static_cast<MessageIcon>(icon));
     QCOMPARE(text, QStringLiteral("Error #5  [<b>bold</b>]\n\nnext"));
     QCOMPARE(title, QStringLiteral("Title"));
     QCOMPARE(format, Qt::PlainText);
@@ -104,7 +109,8 @@ void tst_qtplatform::twips()
     QWidget window;
     window.setFixedSize(278, 339);
     const QSize screen = window.screen()->geometry().size();
-    QCOMPARE(platform.screenSizeTwips(&window), QSizeF(screen.width() * 15.0, screen.height() * 15.0));
+    QCOMPARE(platform.screenSizeTwips(&window),
+             QSizeF(screen.width() * 15.0, screen.height() * 15.0));
     QCOMPARE(platform.outerSizeTwips(&window), QSizeF(278 * 15.0, 339 * 15.0));
     platform.moveOuterTwips(&window, 7499.5, -22.5);
     QCOMPARE(window.pos(), QPoint(499, -2));

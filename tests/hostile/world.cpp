@@ -221,7 +221,6 @@ frmAbout *findAbout()
     return nullptr;
 }
 
-
 namespace {
 
 void mouseAt(QTest::MouseAction action, QWidget *target, Qt::MouseButton button, QPoint pos)

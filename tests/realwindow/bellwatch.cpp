@@ -1,8 +1,8 @@
 // Prints one line "bell" for every keyboard bell rung on the display, so that
 // real-window tests can count beeps. Runs until killed.
+#include <cstdio>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <cstdio>
 
 int main(void)
 {

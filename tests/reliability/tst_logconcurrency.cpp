@@ -106,8 +106,10 @@ void tst_logconcurrency::concurrentReportsStayWhole()
         processes.push_back(std::move(p));
     }
     // All started and waiting: let them go together.
-    for (auto &p : processes) p->write("go\n");
-    for (auto &p : processes) QVERIFY(p->waitForBytesWritten());
+    for (auto &p : processes)
+        p->write("go\n");
+    for (auto &p : processes)
+        QVERIFY(p->waitForBytesWritten());
     for (auto &p : processes) {
         QVERIFY2(p->waitForFinished(180000), "a writer did not finish");
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);

@@ -2,9 +2,8 @@
 
 #include "model/prerequisites.h"
 
-#include <QStringList>
-
 #include <optional>
+#include <QStringList>
 
 namespace vellacort::test {
 

@@ -79,8 +79,14 @@ void FakePlatform::copyShippedFiles(const QStringList &names) const
             qFatal("cannot copy %s", qPrintable(name));
 }
 
-QString shareDir() { return QStringLiteral(VELLACORT_SOURCE_DIR "/share"); }
+QString shareDir()
+{
+    return QStringLiteral(VELLACORT_SOURCE_DIR "/share");
+}
 
-QString shippedDir() { return QStringLiteral(VELLACORT_SHIPPED_DIR); }
+QString shippedDir()
+{
+    return QStringLiteral(VELLACORT_SHIPPED_DIR);
+}
 
 } // namespace vellacort::test

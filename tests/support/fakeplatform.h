@@ -3,12 +3,11 @@
 #include "platform/platform.h"
 #include "services/filesystem.h"
 
+#include <functional>
+#include <optional>
 #include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <functional>
-#include <optional>
 #include <vector>
 
 namespace vellacort::test {

@@ -8,14 +8,22 @@ namespace vellacort::test {
 QString opName(FileOp op)
 {
     switch (op) {
-    case FileOp::Find: return QStringLiteral("find");
-    case FileOp::Open: return QStringLiteral("open");
-    case FileOp::Read: return QStringLiteral("read");
-    case FileOp::Write: return QStringLiteral("write");
-    case FileOp::Close: return QStringLiteral("close");
-    case FileOp::Flush: return QStringLiteral("flush");
-    case FileOp::Rename: return QStringLiteral("rename");
-    case FileOp::Remove: return QStringLiteral("remove");
+    case FileOp::Find:
+        return QStringLiteral("find");
+    case FileOp::Open:
+        return QStringLiteral("open");
+    case FileOp::Read:
+        return QStringLiteral("read");
+    case FileOp::Write:
+        return QStringLiteral("write");
+    case FileOp::Close:
+        return QStringLiteral("close");
+    case FileOp::Flush:
+        return QStringLiteral("flush");
+    case FileOp::Rename:
+        return QStringLiteral("rename");
+    case FileOp::Remove:
+        return QStringLiteral("remove");
     }
     return {};
 }

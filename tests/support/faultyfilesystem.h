@@ -3,10 +3,9 @@
 #include "services/filesystem.h"
 #include "services/runtimeerror.h"
 
-#include <QStringList>
-
 #include <map>
 #include <optional>
+#include <QStringList>
 #include <vector>
 
 namespace vellacort::test {
@@ -25,7 +24,11 @@ public:
 
     explicit FaultyFileSystem(FileSystem &inner) : m_inner(inner) {}
 
-    void failAt(Fault fault) { m_fault = fault; m_counts.clear(); }
+    void failAt(Fault fault)
+    {
+        m_fault = fault;
+        m_counts.clear();
+    }
     void clearFault() { m_fault.reset(); }
     bool faultHit() const { return m_hit; }
 

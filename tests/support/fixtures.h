@@ -2,9 +2,8 @@
 
 #include "data/records.h"
 
-#include <QByteArray>
-
 #include <initializer_list>
+#include <QByteArray>
 
 namespace vellacort::test {
 
@@ -13,10 +12,11 @@ inline TerrainRecord terrain(const QString &name, std::initializer_list<int> fie
 {
     TerrainRecord r;
     r.Name = paddedName(name);
-    std::int16_t *fieldPtrs[] = {&r.Food, &r.Shields, &r.Trade, &r.IrrigationBonus, &r.MiningBonus,
-                             &r.RoadBonus};
+    std::int16_t *fieldPtrs[] = {&r.Food,        &r.Shields,  &r.Trade, &r.IrrigationBonus,
+                                 &r.MiningBonus, &r.RoadBonus};
     int i = 0;
-    for (int v : fields) *fieldPtrs[i++] = static_cast<std::int16_t>(v);
+    for (int v : fields)
+        *fieldPtrs[i++] = static_cast<std::int16_t>(v);
     r.FirstSpecial = static_cast<std::int16_t>(first);
     r.SecondSpecial = static_cast<std::int16_t>(second);
     return r;
@@ -35,14 +35,16 @@ inline SpecialRecord special(const QString &name, int food, int shields, int tra
 inline QByteArray terrainFile(std::initializer_list<TerrainRecord> records)
 {
     QByteArray out;
-    for (const auto &r : records) out += encodeTerrainRecord(r);
+    for (const auto &r : records)
+        out += encodeTerrainRecord(r);
     return out;
 }
 
 inline QByteArray specialFile(std::initializer_list<SpecialRecord> records)
 {
     QByteArray out;
-    for (const auto &r : records) out += encodeSpecialRecord(r);
+    for (const auto &r : records)
+        out += encodeSpecialRecord(r);
     return out;
 }
 
@@ -51,7 +53,8 @@ inline QByteArray numberedTerrains(int count = 11)
 {
     QByteArray out;
     for (int n = 1; n <= count; ++n)
-        out += encodeTerrainRecord(terrain(QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')), {n}));
+        out += encodeTerrainRecord(
+            terrain(QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')), {n}));
     return out;
 }
 

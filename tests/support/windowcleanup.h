@@ -25,7 +25,8 @@ inline void deleteAllWindows()
     QList<QPointer<QWidget>> windows;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!w->parentWidget()) windows << w;
-    for (const QPointer<QWidget> &w : windows) delete w.data();
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
 }
 
 } // namespace vellacort::test
