@@ -2,6 +2,7 @@
 
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
+#include "datatool/textencoding.h"
 #include "services/cp1252.h"
 
 #include <algorithm>
@@ -135,10 +136,22 @@ QByteArray csvOf(const QList<Record> &records, const QStringList &columns,
 // One CSV file as the rows after its header; its problems are noted.
 class CsvFile {
 public:
-    CsvFile(const NamedBytes &file, const QStringList &columns, QList<Problem> &problems)
-        : m_shown(file.shown), m_columns(columns), m_problems(problems)
+    CsvFile(const NamedBytes &file, const QStringList &columns, bool keepNames,
+            QList<Problem> &problems, QStringList &notes)
+        : m_shown(file.shown), m_columns(columns), m_keepNames(keepNames), m_problems(problems)
     {
-        const CsvContent csv = readCsv(file.bytes);
+        const CsvText text = decodeCsvText(file.bytes);
+        if (text.charset == Charset::Windows1252)
+            notes << QStringLiteral("%1: not UTF-8 text, so read as Windows-1252").arg(m_shown);
+        else if (text.charset != Charset::Utf8)
+            notes << QStringLiteral("%1: read as %2").arg(m_shown, charsetName(text.charset));
+        if (text.undecodable)
+            m_problems << Problem{m_shown, 0, 0,
+                                  QStringLiteral("is not valid %1 text: save the file as UTF-8")
+                                      .arg(charsetName(text.charset))};
+        m_separator = detectSeparator(text.utf8);
+        CsvContent csv = readCsv(text.utf8, m_separator);
+        dropSpreadsheetPadding(csv);
         for (const CsvProblem &p : csv.problems)
             note(p.at, p.message);
         m_rows = csv.rows;
@@ -154,7 +167,8 @@ public:
         m_faultyLines = int(csv.problems.size());
         if (!isHeader(first))
             note(first.first().at,
-                 QStringLiteral("missing header: the first line must be %1").arg(header(columns)));
+                 QStringLiteral("the first line is not the header: found \"%1\", expected \"%2\"")
+                     .arg(asFound(first), header(columns)));
         else if (m_rows.isEmpty() && m_faultyLines == 0)
             note({first.first().at.line + 1, 1},
                  QStringLiteral("no records: each line after the header is one record"));
@@ -176,26 +190,22 @@ public:
             return std::nullopt;
         }
         QStringList texts;
-        bool utf8 = true;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            // A byte-order mark inside the file is a character like any other.
-            QStringDecoder decode(QStringDecoder::Utf8,
-                                  QStringDecoder::Flag::Stateless |
-                                      QStringDecoder::Flag::ConvertInitialBom);
-            texts << decode(row[i].bytes);
-            if (decode.hasError()) {
-                note(row[i].at, QStringLiteral("%1 is not UTF-8 text: save the file as UTF-8")
-                                    .arg(m_columns[i]));
-                utf8 = false;
-            }
-        }
-        if (!utf8) return std::nullopt;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            texts << fieldText(row[i]);
         return texts;
     }
 
     std::optional<QString> name(const QString &text, const CsvField &field)
     {
         const QString name = unpadded(text);
+        if (const auto meant = undoubledName(name); meant && !m_keepNames) {
+            note(field.at, QStringLiteral("Name \"%1\" is probably \"%2\" encoded twice: the "
+                                          "spreadsheet opened the file in another character set; "
+                                          "open it again choosing UTF-8, or give --keep-names to "
+                                          "keep the name as it is")
+                               .arg(visible(name), visible(*meant)));
+            return std::nullopt;
+        }
         bool ok = true;
         if (const auto c = firstUnprintable(name)) {
             const QString character = QStringView(QChar::fromUcs4(*c)).toString();
@@ -235,19 +245,36 @@ public:
     }
 
 private:
+    static QString fieldText(const CsvField &field)
+    {
+        // A byte-order mark inside the file is a character like any other.
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                        QStringDecoder::Flag::ConvertInitialBom);
+        return decode(field.bytes);
+    }
+
+    // A line as the file has it, its quotes aside.
+    QString asFound(const QList<CsvField> &row) const
+    {
+        QStringList texts;
+        for (const CsvField &field : row)
+            texts << visible(fieldText(field));
+        return texts.join(QLatin1Char(m_separator));
+    }
+
     bool isHeader(const QList<CsvField> &row) const
     {
         if (row.size() != m_columns.size()) return false;
         for (qsizetype i = 0; i < row.size(); ++i)
-            if (QString::fromUtf8(row[i].bytes)
-                    .trimmed()
-                    .compare(m_columns[i], Qt::CaseInsensitive) != 0)
+            if (fieldText(row[i]).trimmed().compare(m_columns[i], Qt::CaseInsensitive) != 0)
                 return false;
         return true;
     }
 
     QString m_shown;
     QStringList m_columns;
+    bool m_keepNames;
+    char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;
     int m_faultyLines = 0;
@@ -292,11 +319,12 @@ QByteArray specialCsv(const QList<SpecialRecord> &specials)
 }
 
 DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
-                         QList<Problem> &problems)
+                         QList<Problem> &problems, bool keepNames)
 {
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
-    CsvFile specialFile(special, kSpecialColumns, specialProblems);
+    QStringList terrainNotes;
+    CsvFile specialFile(special, kSpecialColumns, keepNames, specialProblems, tables.notes);
     for (const QList<CsvField> &row : specialFile.rows()) {
         const auto v = rowValues(specialFile, row, kSpecialColumns);
         if (v && v->complete())
@@ -304,7 +332,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     }
     const int specialCount = specialFile.records();
 
-    CsvFile terrainFile(terrain, kTerrainColumns, terrainProblems);
+    CsvFile terrainFile(terrain, kTerrainColumns, keepNames, terrainProblems, terrainNotes);
     for (const QList<CsvField> &row : terrainFile.rows()) {
         const auto v = rowValues(terrainFile, row, kTerrainColumns);
         if (!v) continue;
@@ -324,6 +352,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
                                              (*v)[4],  (*v)[5], (*v)[6], (*v)[7]};
     }
     // In the order of the lines, terrain.csv first.
+    tables.notes = terrainNotes + tables.notes;
     for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
         sortByPosition(*list);
         problems << *list;

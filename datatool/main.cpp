@@ -68,6 +68,9 @@ int run(const QStringList &arguments, QIODevice &output, QIODevice &errors)
     const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
                                    QStringLiteral("Replace terrain.csv and special.csv if they "
                                                   "exist."));
+    const QCommandLineOption keepNames(QStringLiteral("keep-names"),
+                                       QStringLiteral("Keep names that look double-encoded "
+                                                      "(\"PrÃ©s\" for \"Prés\") as they are."));
     const QCommandLineOption terrain({QStringLiteral("t"), QStringLiteral("terrain")},
                                      QStringLiteral("Only the terrain named <NAME>; may be given "
                                                     "more than once."),
@@ -100,6 +103,7 @@ int run(const QStringList &arguments, QIODevice &output, QIODevice &errors)
         if (command == QLatin1String("dump") || command == QLatin1String("build"))
             parser.addOption(outputDir);
         if (command == QLatin1String("dump")) parser.addOption(force);
+        if (command == QLatin1String("build")) parser.addOption(keepNames);
         if (command == QLatin1String("table")) parser.addOptions({terrain, government});
     }
 
@@ -133,7 +137,8 @@ int run(const QStringList &arguments, QIODevice &output, QIODevice &errors)
     const Folder out{outFiles, shownPrefix(outDir)};
     if (command == QLatin1String("dump"))
         return dumpCommand(in, out, parser.isSet(force), output, errors);
-    if (command == QLatin1String("build")) return buildCommand(in, out, output, errors);
+    if (command == QLatin1String("build"))
+        return buildCommand(in, out, output, errors, parser.isSet(keepNames));
     if (command == QLatin1String("check")) return checkCommand(in, output, errors);
 
     TableFilter filter;
