@@ -88,10 +88,10 @@ int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &outp
         }
     }
     if (!problems.isEmpty()) return refuse(problems, errors);
-    return write(
-        out,
-        {{kTerrainCsv, terrainCsv(tables.terrains)}, {kSpecialCsv, specialCsv(tables.specials)}},
-        {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+    return write(out,
+                 {{kTerrainCsv, terrainCsv(tables.terrains, tables.specials)},
+                  {kSpecialCsv, specialCsv(tables.specials)}},
+                 {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
 int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors,

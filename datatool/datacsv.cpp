@@ -2,6 +2,7 @@
 
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
+#include "datatool/specialnames.h"
 #include "datatool/textencoding.h"
 #include "services/cp1252.h"
 
@@ -120,24 +121,20 @@ QList<std::int16_t> specialNumbers(const SpecialRecord &r)
 }
 
 template <typename Record>
-QByteArray csvOf(const QList<Record> &records, const QStringList &columns,
-                 QList<std::int16_t> (*numbers)(const Record &))
+QStringList fieldsOf(const Record &r, QList<std::int16_t> (*numbers)(const Record &))
 {
-    QByteArray text = csvLine(columns);
-    for (const Record &r : records) {
-        QStringList fields = {unpadded(r.Name)};
-        for (std::int16_t n : numbers(r))
-            fields << QString::number(n);
-        text += csvLine(fields);
-    }
-    return text;
+    QStringList fields = {unpadded(r.Name)};
+    for (std::int16_t n : numbers(r))
+        fields << QString::number(n);
+    return fields;
 }
 
 // One CSV file as the rows after its header; its problems are noted.
 class CsvFile {
 public:
-    CsvFile(const NamedBytes &file, const QStringList &columns, bool keepNames,
-            QList<Problem> &problems, QStringList &notes)
+    // `optional` columns may follow `columns`, all of them or none.
+    CsvFile(const NamedBytes &file, const QStringList &columns, const QStringList &optional,
+            bool keepNames, QList<Problem> &problems, QStringList &notes)
         : m_shown(file.shown), m_columns(columns), m_keepNames(keepNames), m_problems(problems)
     {
         const CsvText text = decodeCsvText(file.bytes);
@@ -165,16 +162,22 @@ public:
         const QList<CsvField> first = m_rows.takeFirst();
         // Each line with a quoting fault would have been a record.
         m_faultyLines = int(csv.problems.size());
-        if (!isHeader(first))
+        if (!isHeader(first, columns) && !isHeader(first, columns + optional)) {
+            const QString more =
+                optional.isEmpty()
+                    ? QString()
+                    : QStringLiteral(", with or without %1 after it").arg(header(optional));
             note(first.first().at,
-                 QStringLiteral("the first line is not the header: found \"%1\", expected \"%2\"")
-                     .arg(asFound(first), header(columns)));
-        else if (m_rows.isEmpty() && m_faultyLines == 0)
+                 QStringLiteral("the first line is not the header: found \"%1\", expected \"%2\"%3")
+                     .arg(asFound(first), header(columns), more));
+        } else if (m_rows.isEmpty() && m_faultyLines == 0)
             note({first.first().at.line + 1, 1},
                  QStringLiteral("no records: each line after the header is one record"));
     }
 
     const QList<QList<CsvField>> &rows() const { return m_rows; }
+    // Those of the header, optional ones included.
+    qsizetype columnCount() const { return m_columns.size(); }
     int records() const { return int(m_rows.size()) + m_faultyLines; }
 
     // A row's fields as text, or nothing when there are not as many as the
@@ -262,12 +265,14 @@ private:
         return texts.join(QLatin1Char(m_separator));
     }
 
-    bool isHeader(const QList<CsvField> &row) const
+    // Whether the row names `columns`, which are then the file's.
+    bool isHeader(const QList<CsvField> &row, const QStringList &columns)
     {
-        if (row.size() != m_columns.size()) return false;
+        if (row.size() != columns.size()) return false;
         for (qsizetype i = 0; i < row.size(); ++i)
-            if (fieldText(row[i]).trimmed().compare(m_columns[i], Qt::CaseInsensitive) != 0)
+            if (fieldText(row[i]).trimmed().compare(columns[i], Qt::CaseInsensitive) != 0)
                 return false;
+        m_columns = columns;
         return true;
     }
 
@@ -285,6 +290,7 @@ private:
 struct RowValues {
     std::optional<QString> name;
     QList<std::optional<std::int16_t>> numbers;
+    QStringList optional; // the fields of the optional columns, when given
 
     bool complete() const
     {
@@ -303,19 +309,26 @@ std::optional<RowValues> rowValues(CsvFile &file, const QList<CsvField> &row,
     values.name = file.name(texts->at(0), row[0]);
     for (qsizetype i = 1; i < columns.size(); ++i)
         values.numbers << file.number(texts->at(i), row[i], columns[i]);
+    values.optional = texts->mid(columns.size());
     return values;
 }
 
 } // namespace
 
-QByteArray terrainCsv(const QList<TerrainRecord> &terrains)
+QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials)
 {
-    return csvOf(terrains, kTerrainColumns, terrainNumbers);
+    QByteArray text = csvLine(kTerrainColumns + kSpecialNameColumns);
+    for (const TerrainRecord &r : terrains)
+        text += csvLine(fieldsOf(r, terrainNumbers) + specialNameFields(r, specials));
+    return text;
 }
 
 QByteArray specialCsv(const QList<SpecialRecord> &specials)
 {
-    return csvOf(specials, kSpecialColumns, specialNumbers);
+    QByteArray text = csvLine(kSpecialColumns);
+    for (const SpecialRecord &r : specials)
+        text += csvLine(fieldsOf(r, specialNumbers));
+    return text;
 }
 
 DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
@@ -324,7 +337,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
     QStringList terrainNotes;
-    CsvFile specialFile(special, kSpecialColumns, keepNames, specialProblems, tables.notes);
+    CsvFile specialFile(special, kSpecialColumns, {}, keepNames, specialProblems, tables.notes);
     for (const QList<CsvField> &row : specialFile.rows()) {
         const auto v = rowValues(specialFile, row, kSpecialColumns);
         if (v && v->complete())
@@ -332,7 +345,10 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     }
     const int specialCount = specialFile.records();
 
-    CsvFile terrainFile(terrain, kTerrainColumns, keepNames, terrainProblems, terrainNotes);
+    CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, keepNames, terrainProblems,
+                        terrainNotes);
+    // Names are checked against special.csv only when all its records were read.
+    const bool specialsRead = tables.specials.size() == specialCount;
     for (const QList<CsvField> &row : terrainFile.rows()) {
         const auto v = rowValues(terrainFile, row, kTerrainColumns);
         if (!v) continue;
@@ -344,6 +360,14 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
             if (const auto fault =
                     specialNumberFault(first, *number, specialCount, special.shown)) {
                 terrainFile.note(row[column].at, *fault);
+                ok = false;
+                continue;
+            }
+            const qsizetype nameColumn = kTerrainColumns.size() + (first ? 0 : 1);
+            if (!specialsRead || nameColumn >= row.size()) continue;
+            if (const auto mismatch = specialNameMismatch(
+                    first, *number, v->optional[first ? 0 : 1], tables.specials, special.shown)) {
+                terrainFile.note(row[nameColumn].at, *mismatch);
                 ok = false;
             }
         }

@@ -41,7 +41,8 @@ extern const QStringList kTerrainColumns;
 extern const QStringList kSpecialColumns;
 
 // The header row, then one line per record; names without their padding.
-QByteArray terrainCsv(const QList<TerrainRecord> &terrains);
+// Each terrain's line ends in the names of its specials.
+QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials);
 QByteArray specialCsv(const QList<SpecialRecord> &specials);
 
 // The records two CSV files hold. Every problem in them goes to `problems`;

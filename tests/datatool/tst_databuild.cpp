@@ -28,6 +28,8 @@ private slots:
 
 static const QByteArray kHeader =
     "Name,Food,Shields,Trade,IrrigationBonus,MiningBonus,RoadBonus,FirstSpecial,SecondSpecial\n";
+static const QByteArray kNamedHeader =
+    QByteArray(kHeader).replace("\n", ",FirstSpecialName,SecondSpecialName\n");
 static const QByteArray kTerrains = kHeader + "Ocean,1,0,2,0,0,0,1,2\nHills,1,0,0,0,3,0,1,0\n";
 static const QByteArray kSpecials = "Name,Food,Shields,Trade\nFish,2,0,0\nWhales,1,1,0\n";
 static const QByteArray kOldTerrain = "old terrain bytes";
@@ -63,6 +65,7 @@ void tst_databuild::badInputChangesNothing_data()
     QTest::addColumn<QStringList>("said"); // on standard output: how a file was read
     const QString range = QStringLiteral("is not a whole number from -32768 to 32767");
     const QString printable = QStringLiteral("a name is printable Windows-1252 text");
+    const QString sorted = QStringLiteral("if special.csv was sorted, correct the number");
     const QString twice = QStringLiteral(
         "encoded twice: the spreadsheet opened the file in another character set; open it again "
         "choosing UTF-8, or give --keep-names to keep the name as it is");
@@ -179,7 +182,8 @@ void tst_databuild::badInputChangesNothing_data()
         << QByteArray("Ocean,1,0,2,0,0,0,1,2\nHills,1,0,0,0,3,0,1,0\n") << kSpecials
         << QStringList{"terrain.csv:1:1: the first line is not the header: found "
                        "\"Ocean,1,0,2,0,0,0,1,2\", expected \"" +
-                       kHeader.trimmed() + "\""}
+                       kHeader.trimmed() +
+                       "\", with or without FirstSpecialName,SecondSpecialName after it"}
         << QStringList{};
     QTest::newRow("header not the one expected")
         << QByteArray(kHeader).replace("Shields", "Shield") + "Ocean,1,0,2,0,0,0,1,2\n"
@@ -188,7 +192,8 @@ void tst_databuild::badInputChangesNothing_data()
                        "\"Name,Food,Shield,Trade,IrrigationBonus,MiningBonus,RoadBonus,"
                        "FirstSpecial,"
                        "SecondSpecial\", expected \"" +
-                       kHeader.trimmed() + "\""}
+                       kHeader.trimmed() +
+                       "\", with or without FirstSpecialName,SecondSpecialName after it"}
         << QStringList{};
     QTest::newRow("comma in an unquoted name")
         << kHeader + "Rich,Hills,1,0,0,0,3,0,1,0\n"
@@ -213,6 +218,26 @@ void tst_databuild::badInputChangesNothing_data()
         << kSpecials
         << QStringList{"terrain.csv:3:1: a quoted field is not closed: its closing quote is "
                        "missing"}
+        << QStringList{};
+    QTest::newRow("special names beside the numbers, after sorting special.csv")
+        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,Whales\nHills,1,0,0,0,3,0,2,0,Coal,\n"
+                          "Swamp,1,0,0,0,0,0,1,0,Fish,Fish\n"
+        << QByteArray("Name,Food,Shields,Trade\nWhales,1,1,0\nFish,2,0,0\n")
+        << QStringList{"terrain.csv:2:23: FirstSpecial 1 is \"Whales\" in special.csv, but "
+                       "FirstSpecialName is \"Fish\", record 2 of special.csv; " +
+                           sorted,
+                       "terrain.csv:2:28: SecondSpecial 2 is \"Fish\" in special.csv, but "
+                       "SecondSpecialName is \"Whales\", record 1 of special.csv; " +
+                           sorted,
+                       "terrain.csv:3:23: FirstSpecial 2 is \"Fish\" in special.csv, but "
+                       "FirstSpecialName is \"Coal\", which special.csv does not have; " +
+                           sorted,
+                       "terrain.csv:4:23: FirstSpecial 1 is \"Whales\" in special.csv, but "
+                       "FirstSpecialName is \"Fish\", record 2 of special.csv; " +
+                           sorted,
+                       "terrain.csv:4:28: SecondSpecial 0 names no special, but SecondSpecialName "
+                       "is \"Fish\", record 2 of special.csv; " +
+                           sorted}
         << QStringList{};
     QTest::newRow("special line") << kTerrains
                                   << QByteArray("Name,Food,Shields,Trade\nFish,2,0\nWhales,1,1,0\n")
@@ -290,6 +315,9 @@ void tst_databuild::acceptedInput_data()
         << kHeader + "Ocean,1,0,2,0,0,0,1,2" << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
     QTest::newRow("header in other letter case")
         << QByteArray(kHeader).toLower() + "Ocean,1,0,2,0,0,0,1,2\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+    QTest::newRow("special names that match, or are left empty")
+        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,\n"
         << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
     QTest::newRow("tabs") << QByteArray(kHeader).replace(',', '\t') +
                                  "Ocean\t1\t0\t2\t0\t0\t0\t1\t2\n"
