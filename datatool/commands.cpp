@@ -4,6 +4,7 @@
 #include "datatool/choices.h"
 #include "datatool/csvwriter.h"
 #include "datatool/datacsv.h"
+#include "datatool/namewarnings.h"
 #include "services/runtimeerror.h"
 
 #include <map>
@@ -150,13 +151,19 @@ private:
     int m_warnings = 0;
 };
 
-// Control characters in the names of a file's whole records.
+// Control characters in the names of a file's whole records; names that look
+// like ones the calculation knows, or start with spaces, in those the window
+// lists.
 template <typename Record>
-void checkNames(const NamedBytes &file, Record (*decode)(QByteArrayView), Findings &findings)
+void checkNames(const NamedBytes &file, Record (*decode)(QByteArrayView), bool terrain,
+                Findings &findings)
 {
     for (qsizetype at = 0; at + Record::kLength <= file.bytes.size(); at += Record::kLength) {
         const int recordNo = int(at / Record::kLength) + 1;
         const QString name = decode(QByteArrayView(file.bytes).sliced(at, Record::kLength)).Name;
+        if (!terrain || recordNo <= kTerrainListLength)
+            for (const NameWarning &w : nameWarnings(recordNo, name, terrain))
+                findings.warning(file.shown, recordNo, w.at, w.message);
         for (int i = 0; i < name.size(); ++i) {
             if (!isControl(name[i].unicode())) continue;
             findings.warning(file.shown, recordNo, i + 1,
@@ -264,13 +271,13 @@ int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors)
                 return false;
             });
         }
-        checkNames(*terrain, decodeTerrainRecord, findings);
+        checkNames(*terrain, decodeTerrainRecord, true, findings);
     }
     findings.sortFrom(terrainFindings);
     const qsizetype specialFindings = findings.count();
     if (special) {
         checkWholeRecords(*special, SpecialRecord::kLength, findings);
-        checkNames(*special, decodeSpecialRecord, findings);
+        checkNames(*special, decodeSpecialRecord, false, findings);
     }
     findings.sortFrom(specialFindings);
 

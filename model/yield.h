@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <QList>
 #include <QString>
 
 namespace vellacort {
@@ -38,6 +39,10 @@ struct TileInputs {
 // Removes leading and trailing spaces only; other white space stays. The
 // result views `text`, which must outlive it.
 QStringView trimSpaces(QStringView text);
+
+// The terrain names the rules single out, in exact letter case: "Ocean", then
+// the terrains that can carry a farm.
+QList<QStringView> recognisedTerrainNames();
 
 // The works multiplier: v x 1.5, rounded half to even, and 1.5 and 7.5 one less.
 std::int16_t worksRounding(std::int16_t v);
