@@ -27,7 +27,7 @@ QString whatChanges(QStringView known)
 std::optional<NameWarning> lookalike(int record, const QString &name)
 {
     const QStringView trimmed = trimSpaces(name);
-    for (const QStringView known : recognisedTerrainNames()) {
+    for (const QString &known : recognisedTerrainNames()) {
         if (trimmed == known || folded(trimmed) != folded(known)) continue;
         const QString start = QStringLiteral("record %1: the name \"%2\" is not \"%3\"")
                                   .arg(record)

@@ -77,14 +77,6 @@ void applyGovernment(Government government, YieldArray &out)
 
 } // namespace
 
-QList<QStringView> recognisedTerrainNames()
-{
-    QList<QStringView> names = {QStringView(kOcean)};
-    for (const char16_t *farmland : kFarmland)
-        names << QStringView(farmland);
-    return names;
-}
-
 QStringView trimSpaces(QStringView text)
 {
     qsizetype first = 0;
@@ -138,6 +130,14 @@ YieldArray computeTileOutput(const TileInputs &in)
         for (const Yield yield : kYields)
             out[yield] = pollutionRounding(out[yield]);
     return out;
+}
+
+QStringList recognisedTerrainNames()
+{
+    QStringList names = {QString::fromUtf16(kOcean)};
+    for (const char16_t *farmland : kFarmland)
+        names << QString::fromUtf16(farmland);
+    return names;
 }
 
 } // namespace vellacort

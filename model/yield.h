@@ -5,8 +5,8 @@
 
 #include <array>
 #include <optional>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vellacort {
 
@@ -40,10 +40,6 @@ struct TileInputs {
 // result views `text`, which must outlive it.
 QStringView trimSpaces(QStringView text);
 
-// The terrain names the rules single out, in exact letter case: "Ocean", then
-// the terrains that can carry a farm.
-QList<QStringView> recognisedTerrainNames();
-
 // The works multiplier: v x 1.5, rounded half to even, and 1.5 and 7.5 one less.
 std::int16_t worksRounding(std::int16_t v);
 // The pollution halving: 1, 5 and 9 round up; all else v / 2 half to even.
@@ -52,5 +48,9 @@ std::int16_t pollutionRounding(std::int16_t v);
 // Food, Shields and Trade of the tile. Raises RuntimeError 6 (Overflow) when a
 // step leaves the 16-bit signed range.
 YieldArray computeTileOutput(const TileInputs &in);
+
+// The terrain names the rules single out, in exact letter case: "Ocean", then
+// the terrains that can carry a farm.
+QStringList recognisedTerrainNames();
 
 } // namespace vellacort
