@@ -83,7 +83,8 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
         QList<Problem> kept;
         const DataTables keptTables = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
                                                     {kSpecialCsv, specialCsvBytes}, kept, true);
-        expect(kept.isEmpty() && sameRecords(keptTables, accepted),
+        expect(kept.isEmpty() && keptTables.terrains == accepted.terrains &&
+                   keptTables.specials == accepted.specials,
                "--keep-names changes what is accepted without it");
     }
     files.failAt(fault);
