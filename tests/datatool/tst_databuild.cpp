@@ -462,6 +462,8 @@ void tst_databuild::usage_data()
         << QStringList{"build", "--frob"} << 2 << "vellacort-data: Unknown option 'frob'.";
     QTest::newRow("option of another command")
         << QStringList{"check", "-o", "x"} << 2 << "vellacort-data: Unknown option 'o'.";
+    QTest::newRow("--keep-names is build's") << QStringList{"dump", "--keep-names"} << 2
+                                             << "vellacort-data: Unknown option 'keep-names'.";
     QTest::newRow("no value") << QStringList{"build", "-o"} << 2
                               << "vellacort-data: Missing value after '-o'.";
     QTest::newRow("two folders") << QStringList{"build", ".", "extra"} << 2
