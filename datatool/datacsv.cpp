@@ -176,8 +176,6 @@ public:
     }
 
     const QList<QList<CsvField>> &rows() const { return m_rows; }
-    // Those of the header, optional ones included.
-    qsizetype columnCount() const { return m_columns.size(); }
     int records() const { return int(m_rows.size()) + m_faultyLines; }
 
     // A row's fields as text, or nothing when there are not as many as the
@@ -347,8 +345,8 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
 
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, keepNames, terrainProblems,
                         terrainNotes);
-    // Names are checked against special.csv only when all its records were read.
-    const bool specialsRead = tables.specials.size() == specialCount;
+    // Names are checked against special.csv only when it was read without fault.
+    const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {
         const auto v = rowValues(terrainFile, row, kTerrainColumns);
         if (!v) continue;
