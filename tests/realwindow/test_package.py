@@ -52,8 +52,9 @@ def package_reason():
 
 
 def project_version():
+    """The program's version as the build tree has it, from debian/changelog."""
     with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
-        return re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
+        return re.search(r"^VELLACORT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
 
 
 def run(args, timeout=240, **kwargs):
