@@ -102,7 +102,8 @@ void frmAbout::buildControls()
     cmdOK->setGeometry(twipsRect(4500, 180, 1185, 375));
     cmdOK->setDefault(true);
 
-    Label3 = label("Label3", QStringLiteral("Version 1.0"), twipsRect(810, 450, 2985, 285));
+    Label3 = label("Label3", QStringLiteral("Version " VELLACORT_VERSION),
+                   twipsRect(810, 450, 2985, 285));
     Label1 = label("Label1", kCopyright, twipsRect(810, 720, 2625, 465));
     Line5 = line("Line5", grey, 1260);
     Line1 = line("Line1", white, 1275);
