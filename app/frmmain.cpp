@@ -131,7 +131,7 @@ QCheckBox *frmMain::boxWidget(Box box) const
 
 bool frmMain::Form_Load()
 {
-    m_platform.setWindowPos(this, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    m_platform.setStayOnTop(this, true);
     CenterForm(m_platform, this);
     if (FileExists(m_platform.files(), QStringLiteral("terrain.dat"))) {
         ComboEntries entries(cboTerrain);
@@ -311,8 +311,7 @@ void frmMain::mnuStay_Click()
 {
     // The toolkit has already flipped the check mark (the first step of the
     // rule); the call follows the mark as it now stands.
-    m_platform.setWindowPos(this, mnuStay->isChecked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                            SWP_NOMOVE | SWP_NOSIZE);
+    m_platform.setStayOnTop(this, mnuStay->isChecked());
 }
 
 void frmMain::mnuContents_Click()
@@ -335,8 +334,7 @@ void frmMain::mnuAbout_Click()
 {
     // While the box is open other windows may cover the main window; its OK
     // puts the main window back on top.
-    if (mnuStay->isChecked())
-        m_platform.setWindowPos(this, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (mnuStay->isChecked()) m_platform.setStayOnTop(this, false);
     frmAbout box(m_platform, std::make_unique<OwnWindowLink>(*this), this);
     box.Form_Load();
     box.exec();
