@@ -19,7 +19,7 @@ constexpr int kGovernmentCount = 3;
 // reads besides the terrain's yields. The window shows it; nothing is read
 // back out of its controls.
 struct TileState {
-    QString terrainName;              // as listed; empty while no terrain is chosen
+    QString terrainName;              // as listed, spaces and all; empty while none is chosen
     std::optional<int> specialColumn; // the selected special's own column, or none
     bool river = false;
     bool polluted = false;
