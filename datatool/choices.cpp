@@ -1,36 +1,11 @@
 #include "datatool/choices.h"
 
-#include "data/loaders.h"
 #include "datatool/datacsv.h"
 #include "services/runtimeerror.h"
 
 #include <set>
 
 namespace vellacort::datatool {
-
-QList<ListedTerrain> listedTerrains(QByteArrayView terrainDat, QByteArrayView specialDat)
-{
-    const auto special = [&](int recordNo) -> std::optional<SpecialRecord> {
-        const qsizetype at = qsizetype(recordNo - 1) * SpecialRecord::kLength;
-        if (recordNo < 1 || at + SpecialRecord::kLength > specialDat.size()) return std::nullopt;
-        return decodeSpecialRecord(specialDat.sliced(at, SpecialRecord::kLength));
-    };
-    QList<ListedTerrain> listed;
-    for (int n = 1; n <= kTerrainListLength && n * TerrainRecord::kLength <= terrainDat.size();
-         ++n) {
-        ListedTerrain t{n,
-                        decodeTerrainRecord(terrainDat.sliced((n - 1) * TerrainRecord::kLength,
-                                                              TerrainRecord::kLength)),
-                        {}};
-        if (const auto first = special(t.record.FirstSpecial)) {
-            t.specials << *first;
-            if (t.record.SecondSpecial != 0)
-                if (const auto second = special(t.record.SecondSpecial)) t.specials << *second;
-        }
-        listed << t;
-    }
-    return listed;
-}
 
 const QList<BoxMask> &reachableBoxes()
 {
@@ -79,14 +54,10 @@ void forEachChoice(const ListedTerrain &terrain, const std::function<bool(const 
 std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice &choice)
 {
     TileInputs in;
-    in.terrainName = terrain.record.Name;
-    in.baseYields = {terrain.record.Food, terrain.record.Shields, terrain.record.Trade};
-    in.bonuses = {terrain.record.IrrigationBonus, terrain.record.MiningBonus,
-                  terrain.record.RoadBonus};
-    for (qsizetype column = 0; column < terrain.specials.size(); ++column) {
-        const SpecialRecord &s = terrain.specials[column];
-        in.specials[column] = {s.Food, s.Shields, s.Trade};
-    }
+    in.terrainName = terrain.data.TerrainRec.Name;
+    in.baseYields = terrain.data.TerrainFST;
+    in.bonuses = terrain.data.BonusFST;
+    in.specials = terrain.data.SpecialFST;
     in.specialColumn = choice.special;
     in.river = choice.river;
     in.polluted = choice.polluted;
@@ -122,7 +93,7 @@ QString describeChoice(const ListedTerrain &terrain, const Choice &choice)
 {
     QStringList parts;
     parts << (choice.special
-                  ? QStringLiteral("special ") + visible(terrain.specials[*choice.special].Name)
+                  ? QStringLiteral("special ") + visible(terrain.specials[*choice.special])
                   : QStringLiteral("no special"));
     if (choice.river) parts << QStringLiteral("River");
     if (choice.polluted) parts << QStringLiteral("Polluted");

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/records.h"
-#include "data/tiledata.h"
+#include "data/terrainlist.h"
 #include "model/prerequisites.h"
 #include "model/yield.h"
 
@@ -12,18 +11,6 @@
 #include <QStringList>
 
 namespace vellacort::datatool {
-
-// A terrain that the window lists, with the specials it then offers.
-struct ListedTerrain {
-    int recordNo = 0;
-    TerrainRecord record;
-    QList<SpecialRecord> specials; // column 0, then column 1
-};
-
-// What the window makes of the two files' bytes: records 1 to 11 up to the
-// first that is not whole, each with its first special if that is a record
-// of the special file and then its second if nonzero and a record as well.
-QList<ListedTerrain> listedTerrains(QByteArrayView terrainDat, QByteArrayView specialDat);
 
 // One setting of everything on the window but the terrain.
 struct Choice {
