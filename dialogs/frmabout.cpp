@@ -171,8 +171,7 @@ void frmAbout::cmdOK_Click()
         // box stays as it is.
         if (!m_mainWindow->show()) return;
     } else if (m_mainWindow->alwaysOnTop()) {
-        m_platform.setWindowPos(m_mainWindow->window(), HWND_TOPMOST, 0, 0, 0, 0,
-                                SWP_NOMOVE | SWP_NOSIZE);
+        m_platform.setStayOnTop(m_mainWindow->window(), true);
     }
     // Ends a modal showing, and deletes a start-up box (WA_DeleteOnClose).
     done(QDialog::Accepted);
