@@ -125,7 +125,7 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
                              QStringLiteral("record %1: both specials are named \"%2\"")
                                  .arg(recordNo)
                                  .arg(visible(t.specials[0]))));
-        forEachChoice(t, [&](const Choice &c) {
+        forEachChoice(t, [&](const TileState &c) {
             if (tileOutput(t, c)) return true;
             judge.error(at(recordNo, 1,
                            QStringLiteral("record %1, %2, overflows with %3")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datatool/fileio.h"
-#include "model/yield.h"
+#include "model/tilestate.h"
 
 #include <functional>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "datatool/commands.h"
 #include "datatool/csvwriter.h"
 #include "datatool/inputs.h"
+#include "model/captions.h"
 
 #include <QRegularExpression>
 
@@ -66,14 +67,14 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
     output.write(csvLine(header));
     for (const ListedTerrain &t : listed) {
         const QString terrainName = unpadded(t.data.TerrainRec.Name);
-        forEachChoice(t, [&](const Choice &c) {
+        forEachChoice(t, [&](const TileState &c) {
             if (!filter.governments.isEmpty() && !filter.governments.contains(c.government))
                 return true;
             QStringList row = {terrainName,
-                               c.special ? unpadded(t.specials[*c.special]) : QString(),
+                               c.specialColumn ? unpadded(t.specials[*c.specialColumn]) : QString(),
                                QString::number(c.river), QString::number(c.polluted)};
-            for (int box = 0; box < kBoxCount; ++box)
-                row << QString::number(int((c.boxes & boxBit(static_cast<Box>(box))) != 0));
+            for (const Box box : kAllBoxes)
+                row << QString::number(int(c.isChecked(box)));
             row << governmentCaptions()[static_cast<int>(c.government)];
             if (const auto figures = tileOutput(t, c))
                 for (const std::int16_t v : *figures)
