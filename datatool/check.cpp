@@ -38,27 +38,10 @@ struct Verdict {
 class Judge {
 public:
     explicit Judge(Verdict &verdict) : m_verdict(verdict) {}
-    void error(Problem p)
-    {
-        p.message.prepend(QStringLiteral("error: "));
-        m_found << p;
-        ++m_verdict.errors;
-    }
-    void warning(Problem p)
-    {
-        p.message.prepend(QStringLiteral("warning: "));
-        m_found << p;
-        ++m_verdict.warnings;
-    }
-    void errors(const QList<Problem> &problems)
-    {
-        for (const Problem &p : problems)
-            error(p);
-    }
+    void errors(const QList<Problem> &problems) { add(problems, "error: ", m_verdict.errors); }
     void warnings(const QList<Problem> &problems)
     {
-        for (const Problem &p : problems)
-            warning(p);
+        add(problems, "warning: ", m_verdict.warnings);
     }
     // Hands the file's findings over, sorted by record and byte.
     void done()
@@ -68,6 +51,15 @@ public:
     }
 
 private:
+    void add(const QList<Problem> &problems, const char *kind, int &count)
+    {
+        for (Problem p : problems) {
+            p.message.prepend(QLatin1String(kind));
+            m_found << p;
+            ++count;
+        }
+    }
+
     Verdict &m_verdict;
     QList<Problem> m_found;
 };
@@ -80,12 +72,14 @@ QString recordCount(const NamedBytes &file, int recordLength)
 }
 
 void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &special,
-                   const QList<ListedTerrain> &listed, Judge judge)
+                   const QList<ListedTerrain> &listed, Verdict &verdict)
 {
+    Judge judge(verdict);
     const auto at = [&](int recordNo, int byte, const QString &message) {
         return Problem{terrain.shown, recordNo, byte, message};
     };
-    if (const auto partial = partialRecord(terrain, TerrainRecord::kLength)) judge.error(*partial);
+    if (const auto partial = partialRecord(terrain, TerrainRecord::kLength))
+        judge.errors({*partial});
     std::map<QString, int> firstWithName;
     QList<TerrainRecord> records;
     for (const ListedTerrain &t : listed) {
@@ -93,44 +87,44 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
         records << r;
         const auto [first, unique] = firstWithName.emplace(r.Name, t.data.RecordNo);
         if (!unique)
-            judge.warning(at(t.data.RecordNo, 1,
-                             QStringLiteral("record %1 has the same name as record %2, \"%3\"")
-                                 .arg(t.data.RecordNo)
-                                 .arg(first->second)
-                                 .arg(visible(r.Name))));
+            judge.warnings({at(t.data.RecordNo, 1,
+                               QStringLiteral("record %1 has the same name as record %2, \"%3\"")
+                                   .arg(t.data.RecordNo)
+                                   .arg(first->second)
+                                   .arg(visible(r.Name)))});
     }
     if (special) judge.errors(specialNumberFaults(terrain, records, *special));
     const int listedCount = int(listed.size());
     if (listedCount < kTerrainListLength)
-        judge.error(at(listedCount + 1, 1,
-                       QStringLiteral("%1 missing: the window lists records 1 to %2")
-                           .arg(listedCount + 1 == kTerrainListLength
-                                    ? QStringLiteral("record %1 is").arg(kTerrainListLength)
-                                    : QStringLiteral("records %1 to %2 are")
-                                          .arg(listedCount + 1)
-                                          .arg(kTerrainListLength))
-                           .arg(kTerrainListLength)));
+        judge.errors({at(listedCount + 1, 1,
+                         QStringLiteral("%1 missing: the window lists records 1 to %2")
+                             .arg(listedCount + 1 == kTerrainListLength
+                                      ? QStringLiteral("record %1 is").arg(kTerrainListLength)
+                                      : QStringLiteral("records %1 to %2 are")
+                                            .arg(listedCount + 1)
+                                            .arg(kTerrainListLength))
+                             .arg(kTerrainListLength))});
     const int recordsInFile = int(terrain.bytes.size() / TerrainRecord::kLength);
     if (recordsInFile > kTerrainListLength)
-        judge.warning(at(kTerrainListLength + 1, 1,
-                         QStringLiteral("records %1 to %2 are never listed: the window lists "
-                                        "records 1 to %3")
-                             .arg(kTerrainListLength + 1)
-                             .arg(recordsInFile)
-                             .arg(kTerrainListLength)));
+        judge.warnings({at(kTerrainListLength + 1, 1,
+                           QStringLiteral("records %1 to %2 are never listed: the window lists "
+                                          "records 1 to %3")
+                               .arg(kTerrainListLength + 1)
+                               .arg(recordsInFile)
+                               .arg(kTerrainListLength))});
     for (const ListedTerrain &t : listed) {
         const int recordNo = t.data.RecordNo;
         if (t.specials.size() == 2 && t.specials[0] == t.specials[1])
-            judge.warning(at(recordNo, numberField(&TerrainRecord::SecondSpecial).offset + 1,
-                             QStringLiteral("record %1: both specials are named \"%2\"")
-                                 .arg(recordNo)
-                                 .arg(visible(t.specials[0]))));
+            judge.warnings({at(recordNo, numberField(&TerrainRecord::SecondSpecial).offset + 1,
+                               QStringLiteral("record %1: both specials are named \"%2\"")
+                                   .arg(recordNo)
+                                   .arg(visible(t.specials[0])))});
         forEachChoice(t, [&](const TileState &c) {
             if (tileOutput(t, c)) return true;
-            judge.error(at(recordNo, 1,
-                           QStringLiteral("record %1, %2, overflows with %3")
-                               .arg(recordNo)
-                               .arg(visible(t.data.TerrainRec.Name), describeChoice(t, c))));
+            judge.errors({at(recordNo, 1,
+                             QStringLiteral("record %1, %2, overflows with %3")
+                                 .arg(recordNo)
+                                 .arg(visible(t.data.TerrainRec.Name), describeChoice(t, c)))});
             return false;
         });
     }
@@ -138,9 +132,11 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
     judge.done();
 }
 
-void judgeSpecials(const NamedBytes &special, Judge judge)
+void judgeSpecials(const NamedBytes &special, Verdict &verdict)
 {
-    if (const auto partial = partialRecord(special, SpecialRecord::kLength)) judge.error(*partial);
+    Judge judge(verdict);
+    if (const auto partial = partialRecord(special, SpecialRecord::kLength))
+        judge.errors({*partial});
     judge.warnings(unprintableNames(special, SpecialRecord::kLength));
     judge.done();
 }
@@ -162,9 +158,9 @@ Verdict judge(const CheckedFiles &files)
                                           .arg(n)
                                           .arg(visible(listed[n - 1].data.TerrainRec.Name))
                                     : QStringLiteral("record %1: missing").arg(n));
-        judgeTerrains(*files.terrain, files.special, listed, Judge(verdict));
+        judgeTerrains(*files.terrain, files.special, listed, verdict);
     }
-    if (files.special) judgeSpecials(*files.special, Judge(verdict));
+    if (files.special) judgeSpecials(*files.special, verdict);
     return verdict;
 }
 
