@@ -51,7 +51,4 @@ bool boxesConsistent(BoxMask boxes);
 // state, in ascending order of their masks.
 const QList<BoxMask> &reachableBoxStates();
 
-// The name the data tool still knows the cascade by.
-using SimulatedBoxes = BoxCascade;
-
 } // namespace vellacort
