@@ -1,10 +1,11 @@
 #include "app/frmmain.h"
 
 #include "app/sortedentries.h"
-#include "app/startup.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/helpmenu.h"
+#include "dialogs/mainwindowlink.h"
+#include "model/yield.h"
 #include "platform/centerform.h"
 #include "platform/platform.h"
 #include "report/errorreport.h"
@@ -33,26 +34,40 @@ const QString kMissingFileAdvice =
     QStringLiteral("locate it and try again. If you can't find it, ") +
     QStringLiteral("try reinstalling from the original archive.");
 
-} // namespace
-
-// The eight improvement boxes as the prerequisite rules see them. Setting a
-// box through QCheckBox::setChecked emits toggled() at once and only on a
-// change, which is exactly the rule the handlers rely on; every other way a
-// box changes (mouse, Space, an assistive tool's toggle) emits the same
-// signal, so the click handling is tied to that one signal.
-class frmMain::Boxes : public ImprovementBoxes {
+// The special list as the loaders fill it: emptying it leaves no special
+// selected, in the state as on the screen.
+class SpecialEntries : public EntryList {
 public:
-    explicit Boxes(frmMain &form) : m_form(form) {}
-    bool isChecked(Box box) const override { return m_form.boxWidget(box)->isChecked(); }
-    void setChecked(Box box, bool checked) override { m_form.boxWidget(box)->setChecked(checked); }
-    void CalculateOutput() override { m_form.CalculateOutput(); }
+    SpecialEntries(QListWidget *list, TileState &state) : m_list(list), m_state(state) {}
+    void clear() override
+    {
+        m_list.clear();
+        m_state.specialColumn.reset();
+    }
+    void addEntry(const QString &text, int number) override { m_list.addEntry(text, number); }
+
+private:
+    ListEntries m_list;
+    TileState &m_state;
+};
+
+// The main window as the About box opened from its own menu sees it: loaded,
+// shown, and on top as its menu says.
+class OwnWindowLink : public MainWindowLink {
+public:
+    explicit OwnWindowLink(frmMain &form) : m_form(form) {}
+    bool isLoaded() const override { return true; }
+    bool show() override { return true; }
+    QWidget *window() const override { return &m_form; }
+    bool alwaysOnTop() const override { return m_form.mnuStay->isChecked(); }
 
 private:
     frmMain &m_form;
 };
 
-frmMain::frmMain(Platform &platform, QWidget *parent)
-    : QMainWindow(parent), m_platform(platform), m_boxes(std::make_unique<Boxes>(*this))
+} // namespace
+
+frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kLongCaption);
@@ -73,20 +88,23 @@ frmMain::~frmMain() = default;
 
 void frmMain::connectEvents()
 {
-    connect(cboTerrain, &QComboBox::activated, this, [this] { cboTerrain_Click(); });
+    // However a box or option changes (mouse, keyboard, an assistive tool's
+    // toggle, code), it emits toggled(), and only on a change: the handlers
+    // hang on that one signal.
+    connect(cboTerrain, &QComboBox::activated, this, [this](int row) { cboTerrain_Click(row); });
     connect(lstSpecials, &QListWidget::itemSelectionChanged, this, [this] { lstSpecials_Click(); });
-    connect(chkRiver, &QCheckBox::toggled, this, [this] { CalculateOutput(); });
-    connect(chkPolluted, &QCheckBox::toggled, this, [this] { CalculateOutput(); });
-    for (QRadioButton *option : optGov) {
-        connect(option, &QRadioButton::toggled, this, [this] { updateOptionTabStop(); });
-        connect(option, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) CalculateOutput();
+    connect(chkRiver, &QCheckBox::toggled, this, [this](bool on) { chkRiver_Click(on); });
+    connect(chkPolluted, &QCheckBox::toggled, this, [this](bool on) { chkPolluted_Click(on); });
+    for (int i = 0; i < kGovernmentCount; ++i) {
+        connect(optGov[i], &QRadioButton::toggled, this, [this] { updateOptionTabStop(); });
+        connect(optGov[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optGov_Click(i);
         });
     }
     updateOptionTabStop();
     for (const Box box : kAllBoxes)
         connect(boxWidget(box), &QCheckBox::toggled, this,
-                [this, box] { onBoxClicked(*m_boxes, box); });
+                [this, box](bool on) { improvementBoxToggled(box, on); });
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
     connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
@@ -113,7 +131,7 @@ QCheckBox *frmMain::boxWidget(Box box) const
 
 bool frmMain::Form_Load()
 {
-    m_platform.setWindowPos(this, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    m_platform.setStayOnTop(this, true);
     CenterForm(m_platform, this);
     if (FileExists(m_platform.files(), QStringLiteral("terrain.dat"))) {
         ComboEntries entries(cboTerrain);
@@ -127,15 +145,17 @@ bool frmMain::Form_Load()
     return false;
 }
 
-void frmMain::cboTerrain_Click()
+void frmMain::cboTerrain_Click(int row)
 {
-    const int row = cboTerrain->currentIndex();
+    // The picked entry names the terrain at once, whether or not its record
+    // can be read.
+    m_state.terrainName = row < 0 ? QString() : cboTerrain->itemText(row);
     const std::optional<int> recordNo =
         row < 0 ? std::nullopt : std::optional<int>(cboTerrain->itemData(row).toInt());
     if (!GetTerrainRecord(m_platform, m_tile, recordNo)) return;
     // The special-resource file is looked for on every choice, not once.
     if (FileExists(m_platform.files(), QStringLiteral("special.dat"))) {
-        ListEntries entries(lstSpecials);
+        SpecialEntries entries(lstSpecials, m_state);
         FillSpecialsList(m_platform, m_tile, entries);
         CalculateOutput();
         return;
@@ -148,7 +168,39 @@ void frmMain::cboTerrain_Click()
 
 void frmMain::lstSpecials_Click()
 {
+    // Each entry carries its own column of SpecialFST.
+    const QList<QListWidgetItem *> selected = lstSpecials->selectedItems();
+    m_state.specialColumn = selected.isEmpty()
+                                ? std::nullopt
+                                : std::optional<int>(selected.first()->data(Qt::UserRole).toInt());
     CalculateOutput();
+}
+
+void frmMain::chkRiver_Click(bool checked)
+{
+    m_state.river = checked;
+    CalculateOutput();
+}
+
+void frmMain::chkPolluted_Click(bool checked)
+{
+    m_state.polluted = checked;
+    CalculateOutput();
+}
+
+void frmMain::optGov_Click(int index)
+{
+    m_state.government = static_cast<Government>(index);
+    CalculateOutput();
+}
+
+void frmMain::improvementBoxToggled(Box box, bool checked)
+{
+    // The boxes the window sets itself already stand so in the state.
+    if (m_state.isChecked(box) == checked) return;
+    BoxCascade cascade(m_state.checkedBoxes);
+    cascade.userClick(box);
+    runCascade(cascade);
 }
 
 void frmMain::lstSpecials_MouseDown(Qt::MouseButton button)
@@ -159,24 +211,45 @@ void frmMain::lstSpecials_MouseDown(Qt::MouseButton button)
 
 void frmMain::cmdCheckAll_Click()
 {
-    checkAllBoxes(*m_boxes);
+    BoxCascade cascade(m_state.checkedBoxes);
+    checkAllBoxes(cascade);
+    runCascade(cascade);
     cboTerrain->setFocus();
 }
 
 void frmMain::cmdClearAll_Click()
 {
-    clearAllBoxes(*m_boxes);
+    BoxCascade cascade(m_state.checkedBoxes);
+    clearAllBoxes(cascade);
+    runCascade(cascade);
     cboTerrain->setFocus();
+}
+
+// The rules have run on the state alone; the window now goes through the
+// boxes as each of their recalculations saw them, and ends where they ended.
+void frmMain::runCascade(const BoxCascade &cascade)
+{
+    for (const BoxMask boxes : cascade.recalculations()) {
+        showBoxes(boxes);
+        CalculateOutput();
+    }
+    showBoxes(cascade.mask());
+}
+
+void frmMain::showBoxes(BoxMask boxes)
+{
+    m_state.checkedBoxes = boxes;
+    for (const Box box : kAllBoxes)
+        boxWidget(box)->setChecked(m_state.isChecked(box));
 }
 
 void frmMain::CalculateOutput()
 {
-    const TileInputs inputs = readInputs();
     // The terrain's own yields first, then the result: a run that fails
     // leaves the base yields shown while the error is reported.
     showFigures(m_tile.TerrainFST);
     try {
-        showFigures(computeTileOutput(inputs));
+        showFigures(computeTileOutput(tileInputs(m_state, m_tile)));
     } catch (const RuntimeError &e) {
         ReportError(m_platform, e.number(), e.description(), QStringLiteral("CalculateOutput"), 0);
     }
@@ -195,31 +268,6 @@ void frmMain::showFigures(const YieldArray &figures)
         // A screen reader landing on a figure says what it is, not only "4".
         figure->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
     }
-}
-
-std::optional<int> frmMain::selectedSpecialColumn() const
-{
-    const QList<QListWidgetItem *> selected = lstSpecials->selectedItems();
-    if (selected.isEmpty()) return std::nullopt;
-    return selected.first()->data(Qt::UserRole).toInt();
-}
-
-TileInputs frmMain::readInputs() const
-{
-    TileInputs in;
-    in.terrainName = cboTerrain->currentIndex() < 0 ? QString() : cboTerrain->currentText();
-    in.baseYields = m_tile.TerrainFST;
-    in.bonuses = m_tile.BonusFST;
-    in.specials = m_tile.SpecialFST;
-    in.specialColumn = selectedSpecialColumn();
-    in.river = chkRiver->isChecked();
-    in.polluted = chkPolluted->isChecked();
-    for (const Box box : kAllBoxes)
-        in.setChecked(box, boxWidget(box)->isChecked());
-    in.government = optGov[0]->isChecked()   ? Government::DemocracyRepublic
-                    : optGov[1]->isChecked() ? Government::CommunismFundamentalismMonarchy
-                                             : Government::Despotism;
-    return in;
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -263,8 +311,7 @@ void frmMain::mnuStay_Click()
 {
     // The toolkit has already flipped the check mark (the first step of the
     // rule); the call follows the mark as it now stands.
-    m_platform.setWindowPos(this, mnuStay->isChecked() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                            SWP_NOMOVE | SWP_NOSIZE);
+    m_platform.setStayOnTop(this, mnuStay->isChecked());
 }
 
 void frmMain::mnuContents_Click()
@@ -287,9 +334,8 @@ void frmMain::mnuAbout_Click()
 {
     // While the box is open other windows may cover the main window; its OK
     // puts the main window back on top.
-    if (mnuStay->isChecked())
-        m_platform.setWindowPos(this, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    frmAbout box(m_platform, mainWindowLink(m_platform), this);
+    if (mnuStay->isChecked()) m_platform.setStayOnTop(this, false);
+    frmAbout box(m_platform, std::make_unique<OwnWindowLink>(*this), this);
     box.Form_Load();
     box.exec();
 }

@@ -3,7 +3,7 @@
 #include "data/loaders.h"
 #include "data/tiledata.h"
 #include "model/prerequisites.h"
-#include "model/yield.h"
+#include "model/tilestate.h"
 
 #include <array>
 #include <QMainWindow>
@@ -26,6 +26,8 @@ inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calcula
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
 
 // The program's working window: every input and output control and the menus.
+// It holds the tile's state and shows it: a user's change becomes a change of
+// the state, and the calculation reads the state, never the controls.
 // Controls carry their names as objectName and their help topic number in the
 // "helpTopic" property.
 class frmMain : public QMainWindow {
@@ -69,15 +71,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Boxes;
-
     void buildControls();
     void buildMenus();
     void setTabOrder();
     void connectEvents();
 
-    void cboTerrain_Click();
+    void cboTerrain_Click(int row);
     void lstSpecials_Click();
+    void chkRiver_Click(bool checked);
+    void chkPolluted_Click(bool checked);
+    void optGov_Click(int index);
+    void improvementBoxToggled(Box box, bool checked);
     void lstSpecials_MouseDown(Qt::MouseButton button);
     void cmdCheckAll_Click();
     void cmdClearAll_Click();
@@ -92,13 +96,13 @@ private:
     void updateOptionTabStop();
 
     QCheckBox *boxWidget(Box box) const;
-    TileInputs readInputs() const;
-    std::optional<int> selectedSpecialColumn() const;
+    void runCascade(const BoxCascade &cascade);
+    void showBoxes(BoxMask boxes);
     void showFigures(const YieldArray &figures);
 
     Platform &m_platform;
     TileData m_tile;
-    std::unique_ptr<Boxes> m_boxes;
+    TileState m_state;
 };
 
 } // namespace vellacort

@@ -1,5 +1,6 @@
 // The main window's controls and menus, placed as designed in twips.
 #include "app/frmmain.h"
+#include "model/captions.h"
 #include "widgets/appearance.h"
 #include "widgets/captionfit.h"
 #include "widgets/framecontrol.h"
@@ -85,18 +86,12 @@ void frmMain::buildControls()
 
     fraGov = frame("fraGov", QStringLiteral("Government"), twipsRect(270, 1620, 3615, 1185), 5);
     const std::array<const char *, 3> govNames = {"optGov(0)", "optGov(1)", "optGov(2)"};
-    const std::array<QString, 3> govCaptions = {
-        QStringLiteral("Democracy, Republic"),
-        QStringLiteral("Communism, Fundamentalism, Monarchy"),
-        QStringLiteral("Despotism, (Anarchy)")};
     const std::array<QRect, 3> govPlaces = {twipsRect(270, 540, 2895, 195),
                                             twipsRect(270, 270, 3255, 195),
                                             twipsRect(270, 810, 2175, 195)};
-    for (int i = 0; i < 3; ++i) {
-        optGov[i] =
-            place(named(new QRadioButton(govCaptions[i], fraGov), govNames[i], 5), govPlaces[i]);
-        optGov[i]->setProperty("index", i);
-    }
+    for (int i = 0; i < kGovernmentCount; ++i)
+        optGov[i] = place(named(new QRadioButton(governmentCaptions()[i], fraGov), govNames[i], 5),
+                          govPlaces[i]);
     optGov[1]->setChecked(true);
 
     cmdCheckAll =
@@ -110,28 +105,21 @@ void frmMain::buildControls()
 
     Frame1 = frame("Frame1", QStringLiteral("Improvements"), twipsRect(270, 3060, 3615, 1185), 6);
     const std::array<const char *, 3> imrNames = {"chkIMR(0)", "chkIMR(1)", "chkIMR(2)"};
-    const std::array<QString, 3> imrCaptions = {QStringLiteral("Irrigation"),
-                                                QStringLiteral("Mining"), QStringLiteral("Road")};
     const std::array<QRect, 3> imrPlaces = {twipsRect(270, 270, 1005, 285),
                                             twipsRect(1350, 270, 1005, 285),
                                             twipsRect(2430, 270, 825, 285)};
-    for (int i = 0; i < 3; ++i) {
-        chkIMR[i] = check(Frame1, imrNames[i], imrCaptions[i], imrPlaces[i], 6);
-        chkIMR[i]->setProperty("index", i);
-    }
+    for (int i = 0; i < kImprovementCount; ++i)
+        chkIMR[i] =
+            check(Frame1, imrNames[i], boxCaptions()[int(improvementBox(i))], imrPlaces[i], 6);
     const std::array<const char *, 5> fixedNames = {"chkFixed(0)", "chkFixed(1)", "chkFixed(2)",
                                                     "chkFixed(3)", "chkFixed(4)"};
-    const std::array<QString, 5> fixedCaptions = {
-        QStringLiteral("Farm"), QStringLiteral("Railroad"), QStringLiteral("Superhwy"),
-        QStringLiteral("Harbor"), QStringLiteral("Offshore Platform")};
     const std::array<QRect, 5> fixedPlaces = {
         twipsRect(270, 540, 1005, 285), twipsRect(1350, 540, 1005, 285),
         twipsRect(2430, 540, 1095, 285), twipsRect(270, 810, 1005, 285),
         twipsRect(1350, 810, 1725, 285)};
-    for (int i = 0; i < 5; ++i) {
-        chkFixed[i] = check(Frame1, fixedNames[i], fixedCaptions[i], fixedPlaces[i], 6);
-        chkFixed[i]->setProperty("index", i);
-    }
+    for (int i = 0; i < kWorksCount; ++i)
+        chkFixed[i] =
+            check(Frame1, fixedNames[i], boxCaptions()[int(worksBox(i))], fixedPlaces[i], 6);
 
     const QFont heading = formFont(QStringLiteral("Arial"), 8.25, true, true, true);
     Label9 = label(client, "Label9", QStringLiteral("Food"), twipsRect(720, 4410, 555, 285), 9);
@@ -156,7 +144,6 @@ void frmMain::buildControls()
         QPalette blue = l->palette();
         blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
         l->setPalette(blue);
-        l->setProperty("index", i);
         // Read out as heading and value from the start, and kept so.
         l->setAccessibleName(figureHeadings[i] + QStringLiteral(" 0"));
         lblTerrainFST[i] = l;
@@ -220,17 +207,6 @@ void frmMain::setTabOrder()
                                     chkFixed[4], chkRiver};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    // The design's tab indexes, labels and frames included.
-    const std::pair<QWidget *, int> indexes[] = {
-        {cboTerrain, 0},        {lstSpecials, 1},       {chkPolluted, 2},  {fraGov, 3},
-        {chkIMR[0], 4},         {chkFixed[0], 5},       {chkIMR[1], 6},    {chkFixed[1], 7},
-        {chkIMR[2], 8},         {chkFixed[2], 9},       {Frame1, 10},      {lblTerrainFST[0], 11},
-        {lblTerrainFST[1], 12}, {lblTerrainFST[2], 13}, {Label11, 14},     {Label10, 15},
-        {Label9, 16},           {cmdClearAll, 17},      {cmdCheckAll, 18}, {Frame3, 19},
-        {Label2, 20},           {Label1, 21},           {optGov[0], 22},   {optGov[1], 23},
-        {optGov[2], 24},        {chkFixed[3], 25},      {chkFixed[4], 26}, {chkRiver, 27}};
-    for (const auto &[widget, index] : indexes)
-        widget->setProperty("tabIndex", index);
     // Labels, frames and the figures never take the focus.
     for (QWidget *w : {static_cast<QWidget *>(Frame3), static_cast<QWidget *>(fraGov),
                        static_cast<QWidget *>(Frame1)})

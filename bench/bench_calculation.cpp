@@ -35,7 +35,7 @@ std::vector<BoxMask> validBoxStates()
 {
     std::vector<BoxMask> states;
     for (BoxMask mask = 0; mask < (1u << kBoxCount); ++mask)
-        if (boxesConsistent(SimulatedBoxes(mask))) states.push_back(mask);
+        if (boxesConsistent(mask)) states.push_back(mask);
     return states;
 }
 

@@ -89,21 +89,19 @@ void checkAll(benchmark::State &state)
 {
     settle();
     frmMain &form = *windows->opening;
-    QCheckBox *boxes[] = {form.chkIMR[0],   form.chkIMR[1],   form.chkIMR[2],   form.chkFixed[0],
-                          form.chkFixed[1], form.chkFixed[2], form.chkFixed[3], form.chkFixed[4]};
+    int outsideTiming = 0;
     windows->calculations = 0;
     for (auto _ : state) {
         form.cmdCheckAll->click();
         state.PauseTiming();
-        // Back to the opening state without running any handling.
-        for (QCheckBox *box : boxes) {
-            const QSignalBlocker quiet(box);
-            box->setChecked(false);
-        }
+        // Back to the opening state, the way the user gets there.
+        const int before = windows->calculations;
+        form.cmdClearAll->click();
+        outsideTiming += windows->calculations - before;
         state.ResumeTiming();
     }
-    state.counters["recalculations"] =
-        benchmark::Counter(windows->calculations, benchmark::Counter::kAvgIterations);
+    state.counters["recalculations"] = benchmark::Counter(windows->calculations - outsideTiming,
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

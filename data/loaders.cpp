@@ -14,26 +14,34 @@ void report(Services &services, const RuntimeError &e, const QString &procedure)
     ReportError(services, e.number(), e.description(), procedure, 0);
 }
 
-} // namespace
+// An open data file, read a record at a time as the loaders ask.
+class OpenRecords : public RecordSource {
+public:
+    OpenRecords(FileSystem &files, const QString &name, int recordLength)
+        : RecordSource(recordLength), m_files(files), m_file(files, name)
+    {
+    }
+    void close() { m_file.close(); }
 
-QByteArray readRecord(FileSystem &files, int file, qint64 recordNo, int recordLength)
-{
-    if (recordNo < 1) throw RuntimeError(ErrBadRecordNumber);
-    QByteArray bytes = files.read(file, (recordNo - 1) * recordLength, recordLength);
-    if (bytes.size() != recordLength) throw RuntimeError(ErrInputPastEndOfFile);
-    return bytes;
-}
+protected:
+    QByteArray bytesAt(qint64 offset, int length) override
+    {
+        return m_files.read(m_file.number(), offset, length);
+    }
+
+private:
+    FileSystem &m_files;
+    OpenFile m_file;
+};
+
+} // namespace
 
 void FillTerrainCombo(Services &services, TileData &data, EntryList &cboTerrain)
 {
     try {
-        OpenFile file(services.files(), kTerrainFile);
-        for (data.RecordNo = 1; data.RecordNo <= kTerrainListLength; ++data.RecordNo) {
-            data.TerrainRec = decodeTerrainRecord(
-                readRecord(services.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
-            cboTerrain.addEntry(data.TerrainRec.Name, data.RecordNo);
-        }
-        file.close();
+        OpenRecords terrains(services.files(), kTerrainFile, TerrainRecord::kLength);
+        listTerrains(terrains, data, cboTerrain);
+        terrains.close();
     } catch (const RuntimeError &e) {
         report(services, e, QStringLiteral("FillTerrainCombo"));
     }
@@ -42,14 +50,9 @@ void FillTerrainCombo(Services &services, TileData &data, EntryList &cboTerrain)
 bool GetTerrainRecord(Services &services, TileData &data, std::optional<int> selectedRecordNo)
 {
     try {
-        OpenFile file(services.files(), kTerrainFile);
-        data.RecordNo = selectedRecordNo.value_or(0);
-        const TerrainRecord record = decodeTerrainRecord(
-            readRecord(services.files(), file.number(), data.RecordNo, TerrainRecord::kLength));
-        data.TerrainRec = record;
-        data.TerrainFST = {record.Food, record.Shields, record.Trade};
-        data.BonusFST = {record.IrrigationBonus, record.MiningBonus, record.RoadBonus};
-        file.close();
+        OpenRecords terrains(services.files(), kTerrainFile, TerrainRecord::kLength);
+        takeTerrain(terrains, data, selectedRecordNo.value_or(0));
+        terrains.close();
         return true;
     } catch (const RuntimeError &e) {
         if (e.number() == ErrBadRecordNumber)
@@ -65,17 +68,9 @@ void FillSpecialsList(Services &services, TileData &data, EntryList &lstSpecials
 {
     try {
         lstSpecials.clear();
-        OpenFile file(services.files(), kSpecialFile);
-        const auto readInto = [&](std::int16_t recordNo, int column) {
-            data.SpecialRec = decodeSpecialRecord(
-                readRecord(services.files(), file.number(), recordNo, SpecialRecord::kLength));
-            lstSpecials.addEntry(data.SpecialRec.Name, column);
-            data.SpecialFST[column] = {data.SpecialRec.Food, data.SpecialRec.Shields,
-                                       data.SpecialRec.Trade};
-        };
-        readInto(data.TerrainRec.FirstSpecial, 0);
-        if (data.TerrainRec.SecondSpecial != 0) readInto(data.TerrainRec.SecondSpecial, 1);
-        file.close();
+        OpenRecords specials(services.files(), kSpecialFile, SpecialRecord::kLength);
+        listSpecials(specials, data, lstSpecials);
+        specials.close();
     } catch (const RuntimeError &e) {
         report(services, e, QStringLiteral("FillSpecialsList"));
     }

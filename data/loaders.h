@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/terrainlist.h"
 #include "data/tiledata.h"
 
 #include <optional>
@@ -8,24 +9,9 @@
 namespace vellacort {
 
 class Services;
-class FileSystem;
 
-// A sorted list control whose entries each carry a number beside their text
-// (the record number of a terrain, the column of a special).
-class EntryList {
-public:
-    virtual ~EntryList() = default;
-    virtual void clear() = 0;
-    virtual void addEntry(const QString &text, int number) = 0;
-};
-
-inline const QString kTerrainFile = QStringLiteral("Terrain.dat");
-inline const QString kSpecialFile = QStringLiteral("Special.dat");
-constexpr int kTerrainListLength = 11;
-
-// Reads record `recordNo` (from 1) of an open file of fixed-length records.
-// Record 0 or below raises 63; a record wholly or partly past the end, 62.
-QByteArray readRecord(FileSystem &files, int file, qint64 recordNo, int recordLength);
+// The loaders open their file afresh on every call, read it through the
+// services' file seam and report their own faults.
 
 // Lists the names of terrain records 1 to 11, each carrying its record number.
 void FillTerrainCombo(Services &services, TileData &data, EntryList &cboTerrain);

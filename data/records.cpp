@@ -8,16 +8,23 @@
 namespace vellacort {
 namespace {
 
-std::int16_t fieldAt(QByteArrayView bytes, int offset)
+template <typename Record> Record decodeFields(QByteArrayView bytes)
 {
-    return qFromLittleEndian<std::int16_t>(bytes.data() + offset);
+    if (bytes.size() != Record::kLength) throw RuntimeError(ErrInputPastEndOfFile);
+    Record r;
+    r.Name = decodeCp1252(bytes.first(kNameLength));
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        r.*field.member = qFromLittleEndian<std::int16_t>(bytes.data() + field.offset);
+    return r;
 }
 
-void appendField(QByteArray &out, std::int16_t value)
+template <typename Record> QByteArray encodeRecord(const Record &r)
 {
-    char le[2];
-    qToLittleEndian(value, le);
-    out.append(le, 2);
+    QByteArray out = encodeCp1252(paddedName(r.Name)).leftJustified(kNameLength, ' ', true);
+    out.append(QByteArray(Record::kLength - kNameLength, '\0'));
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        qToLittleEndian(r.*field.member, out.data() + field.offset);
+    return out;
 }
 
 } // namespace
@@ -27,48 +34,34 @@ QString paddedName(const QString &name)
     return name.left(kNameLength).leftJustified(kNameLength, QLatin1Char(' '));
 }
 
+template <> TerrainRecord decodeRecord<TerrainRecord>(QByteArrayView bytes)
+{
+    return decodeFields<TerrainRecord>(bytes);
+}
+
+template <> SpecialRecord decodeRecord<SpecialRecord>(QByteArrayView bytes)
+{
+    return decodeFields<SpecialRecord>(bytes);
+}
+
 TerrainRecord decodeTerrainRecord(QByteArrayView bytes)
 {
-    if (bytes.size() != TerrainRecord::kLength) throw RuntimeError(ErrInputPastEndOfFile);
-    TerrainRecord r;
-    r.Name = decodeCp1252(bytes.first(kNameLength));
-    r.Food = fieldAt(bytes, 10);
-    r.Shields = fieldAt(bytes, 12);
-    r.Trade = fieldAt(bytes, 14);
-    r.IrrigationBonus = fieldAt(bytes, 16);
-    r.MiningBonus = fieldAt(bytes, 18);
-    r.RoadBonus = fieldAt(bytes, 20);
-    r.FirstSpecial = fieldAt(bytes, 22);
-    r.SecondSpecial = fieldAt(bytes, 24);
-    return r;
+    return decodeRecord<TerrainRecord>(bytes);
 }
 
 SpecialRecord decodeSpecialRecord(QByteArrayView bytes)
 {
-    if (bytes.size() != SpecialRecord::kLength) throw RuntimeError(ErrInputPastEndOfFile);
-    SpecialRecord r;
-    r.Name = decodeCp1252(bytes.first(kNameLength));
-    r.Food = fieldAt(bytes, 10);
-    r.Shields = fieldAt(bytes, 12);
-    r.Trade = fieldAt(bytes, 14);
-    return r;
+    return decodeRecord<SpecialRecord>(bytes);
 }
 
 QByteArray encodeTerrainRecord(const TerrainRecord &r)
 {
-    QByteArray out = encodeCp1252(paddedName(r.Name));
-    for (std::int16_t v : {r.Food, r.Shields, r.Trade, r.IrrigationBonus, r.MiningBonus,
-                           r.RoadBonus, r.FirstSpecial, r.SecondSpecial})
-        appendField(out, v);
-    return out;
+    return encodeRecord(r);
 }
 
 QByteArray encodeSpecialRecord(const SpecialRecord &r)
 {
-    QByteArray out = encodeCp1252(paddedName(r.Name));
-    for (std::int16_t v : {r.Food, r.Shields, r.Trade})
-        appendField(out, v);
-    return out;
+    return encodeRecord(r);
 }
 
 } // namespace vellacort

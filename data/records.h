@@ -34,10 +34,63 @@ struct SpecialRecord {
 };
 
 constexpr int kNameLength = 10;
+constexpr int kNumberWidth = 2;
+inline const QString kNameField = QStringLiteral("Name");
+
+// A number of a record: its name (the member's, the CSV column's), the byte
+// it starts at, and the member that holds it. Every record starts with its
+// name, kNameLength bytes at byte 0; the numbers follow, kNumberWidth each.
+template <typename Record> struct NumberField {
+    const char *name;
+    int offset;
+    std::int16_t Record::*member;
+};
+
+template <typename Record> struct RecordFields;
+
+template <> struct RecordFields<TerrainRecord> {
+    static constexpr std::array<NumberField<TerrainRecord>, 8> numbers = {{
+        {"Food", 10, &TerrainRecord::Food},
+        {"Shields", 12, &TerrainRecord::Shields},
+        {"Trade", 14, &TerrainRecord::Trade},
+        {"IrrigationBonus", 16, &TerrainRecord::IrrigationBonus},
+        {"MiningBonus", 18, &TerrainRecord::MiningBonus},
+        {"RoadBonus", 20, &TerrainRecord::RoadBonus},
+        {"FirstSpecial", 22, &TerrainRecord::FirstSpecial},
+        {"SecondSpecial", 24, &TerrainRecord::SecondSpecial},
+    }};
+};
+
+template <> struct RecordFields<SpecialRecord> {
+    static constexpr std::array<NumberField<SpecialRecord>, 3> numbers = {{
+        {"Food", 10, &SpecialRecord::Food},
+        {"Shields", 12, &SpecialRecord::Shields},
+        {"Trade", 14, &SpecialRecord::Trade},
+    }};
+};
+
+static_assert(RecordFields<TerrainRecord>::numbers.back().offset + kNumberWidth ==
+              TerrainRecord::kLength);
+static_assert(RecordFields<SpecialRecord>::numbers.back().offset + kNumberWidth ==
+              SpecialRecord::kLength);
+
+// The field of `member`.
+template <typename Record>
+consteval const NumberField<Record> &numberField(std::int16_t Record::*member)
+{
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        if (field.member == member) return field;
+    throw "not a number of the record";
+}
 
 // Decoding takes exactly one record's bytes; any other length raises 62.
 TerrainRecord decodeTerrainRecord(QByteArrayView bytes);
 SpecialRecord decodeSpecialRecord(QByteArrayView bytes);
+
+// Either of them, for code written for both records.
+template <typename Record> Record decodeRecord(QByteArrayView bytes);
+template <> TerrainRecord decodeRecord<TerrainRecord>(QByteArrayView bytes);
+template <> SpecialRecord decodeRecord<SpecialRecord>(QByteArrayView bytes);
 
 // Encoding, for the shipped data and for test fixtures. Names are cut or
 // padded to 10 bytes.

@@ -1,133 +1,55 @@
 #include "datatool/choices.h"
 
-#include "data/loaders.h"
 #include "datatool/datacsv.h"
+#include "model/captions.h"
+#include "model/prerequisites.h"
+#include "model/yield.h"
 #include "services/runtimeerror.h"
-
-#include <set>
 
 namespace vellacort::datatool {
 
-QList<ListedTerrain> listedTerrains(QByteArrayView terrainDat, QByteArrayView specialDat)
-{
-    const auto special = [&](int recordNo) -> std::optional<SpecialRecord> {
-        const qsizetype at = qsizetype(recordNo - 1) * SpecialRecord::kLength;
-        if (recordNo < 1 || at + SpecialRecord::kLength > specialDat.size()) return std::nullopt;
-        return decodeSpecialRecord(specialDat.sliced(at, SpecialRecord::kLength));
-    };
-    QList<ListedTerrain> listed;
-    for (int n = 1; n <= kTerrainListLength && n * TerrainRecord::kLength <= terrainDat.size();
-         ++n) {
-        ListedTerrain t{n,
-                        decodeTerrainRecord(terrainDat.sliced((n - 1) * TerrainRecord::kLength,
-                                                              TerrainRecord::kLength)),
-                        {}};
-        if (const auto first = special(t.record.FirstSpecial)) {
-            t.specials << *first;
-            if (t.record.SecondSpecial != 0)
-                if (const auto second = special(t.record.SecondSpecial)) t.specials << *second;
-        }
-        listed << t;
-    }
-    return listed;
-}
-
-const QList<BoxMask> &reachableBoxes()
-{
-    static const QList<BoxMask> reachable = [] {
-        std::set<BoxMask> seen = {0};
-        QList<BoxMask> pending = {0};
-        const auto reach = [&](const SimulatedBoxes &boxes) {
-            if (seen.insert(boxes.mask()).second) pending << boxes.mask();
-        };
-        while (!pending.isEmpty()) {
-            const BoxMask from = pending.takeLast();
-            for (const Box box : kAllBoxes) {
-                SimulatedBoxes boxes(from);
-                boxes.userClick(box);
-                reach(boxes);
-            }
-            SimulatedBoxes all(from), none(from);
-            checkAllBoxes(all);
-            clearAllBoxes(none);
-            reach(all);
-            reach(none);
-        }
-        return QList<BoxMask>(seen.begin(), seen.end());
-    }();
-    return reachable;
-}
-
-void forEachChoice(const ListedTerrain &terrain, const std::function<bool(const Choice &)> &visit)
+void forEachChoice(const ListedTerrain &terrain,
+                   const std::function<bool(const TileState &)> &visit)
 {
     QList<std::optional<int>> specials = {std::nullopt};
     for (int column = 0; column < terrain.specials.size(); ++column)
         specials << column;
-    Choice c;
+    TileState state;
+    state.terrainName = terrain.data.TerrainRec.Name;
     for (const std::optional<int> special : specials)
         for (const bool river : {false, true})
             for (const bool polluted : {false, true})
-                for (const BoxMask boxes : reachableBoxes())
-                    for (const Government government :
-                         {Government::DemocracyRepublic,
-                          Government::CommunismFundamentalismMonarchy, Government::Despotism}) {
-                        c = Choice{special, river, polluted, boxes, government};
-                        if (!visit(c)) return;
+                for (const BoxMask boxes : reachableBoxStates())
+                    for (int government = 0; government < kGovernmentCount; ++government) {
+                        state.specialColumn = special;
+                        state.river = river;
+                        state.polluted = polluted;
+                        state.checkedBoxes = boxes;
+                        state.government = static_cast<Government>(government);
+                        if (!visit(state)) return;
                     }
 }
 
-std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice &choice)
+std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const TileState &choice)
 {
-    TileInputs in;
-    in.terrainName = terrain.record.Name;
-    in.baseYields = {terrain.record.Food, terrain.record.Shields, terrain.record.Trade};
-    in.bonuses = {terrain.record.IrrigationBonus, terrain.record.MiningBonus,
-                  terrain.record.RoadBonus};
-    for (qsizetype column = 0; column < terrain.specials.size(); ++column) {
-        const SpecialRecord &s = terrain.specials[column];
-        in.specials[column] = {s.Food, s.Shields, s.Trade};
-    }
-    in.specialColumn = choice.special;
-    in.river = choice.river;
-    in.polluted = choice.polluted;
-    in.checkedBoxes = choice.boxes;
-    in.government = choice.government;
     try {
-        return computeTileOutput(in);
+        return computeTileOutput(tileInputs(choice, terrain.data));
     } catch (const RuntimeError &e) {
         if (e.number() != ErrOverflow) throw;
         return std::nullopt;
     }
 }
 
-const QStringList &boxCaptions()
-{
-    static const QStringList captions = {
-        QStringLiteral("Irrigation"), QStringLiteral("Mining"),
-        QStringLiteral("Road"),       QStringLiteral("Farm"),
-        QStringLiteral("Railroad"),   QStringLiteral("Superhwy"),
-        QStringLiteral("Harbor"),     QStringLiteral("Offshore Platform")};
-    return captions;
-}
-
-const QStringList &governmentCaptions()
-{
-    static const QStringList captions = {QStringLiteral("Democracy, Republic"),
-                                         QStringLiteral("Communism, Fundamentalism, Monarchy"),
-                                         QStringLiteral("Despotism, (Anarchy)")};
-    return captions;
-}
-
-QString describeChoice(const ListedTerrain &terrain, const Choice &choice)
+QString describeChoice(const ListedTerrain &terrain, const TileState &choice)
 {
     QStringList parts;
-    parts << (choice.special
-                  ? QStringLiteral("special ") + visible(terrain.specials[*choice.special].Name)
+    parts << (choice.specialColumn
+                  ? QStringLiteral("special ") + visible(terrain.specials[*choice.specialColumn])
                   : QStringLiteral("no special"));
     if (choice.river) parts << QStringLiteral("River");
     if (choice.polluted) parts << QStringLiteral("Polluted");
-    for (int box = 0; box < kBoxCount; ++box)
-        if (choice.boxes & boxBit(static_cast<Box>(box))) parts << boxCaptions()[box];
+    for (const Box box : kAllBoxes)
+        if (choice.isChecked(box)) parts << boxCaptions()[int(box)];
     parts << QStringLiteral("government \"%1\"")
                  .arg(governmentCaptions()[static_cast<int>(choice.government)]);
     return parts.join(QStringLiteral(", "));

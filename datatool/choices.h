@@ -1,57 +1,25 @@
 #pragma once
 
-#include "data/records.h"
-#include "data/tiledata.h"
-#include "model/prerequisites.h"
-#include "model/yield.h"
+#include "data/terrainlist.h"
+#include "model/tilestate.h"
 
 #include <functional>
 #include <optional>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace vellacort::datatool {
 
-// A terrain that the window lists, with the specials it then offers.
-struct ListedTerrain {
-    int recordNo = 0;
-    TerrainRecord record;
-    QList<SpecialRecord> specials; // column 0, then column 1
-};
-
-// What the window makes of the two files' bytes: records 1 to 11 up to the
-// first that is not whole, each with its first special if that is a record
-// of the special file and then its second if nonzero and a record as well.
-QList<ListedTerrain> listedTerrains(QByteArrayView terrainDat, QByteArrayView specialDat);
-
-// One setting of everything on the window but the terrain.
-struct Choice {
-    std::optional<int> special; // the column of the chosen special
-    bool river = false;
-    bool polluted = false;
-    BoxMask boxes = 0;
-    Government government = Government::DemocracyRepublic;
-};
-
-// The box combinations that clicks, Check All and Clear All reach from the
-// opening state, in ascending order of their masks.
-const QList<BoxMask> &reachableBoxes();
-
-// Calls `visit` for every choice the window allows on the terrain, in the
-// order: special (none, then by column), River, Polluted, boxes,
-// government; stops when it returns false.
-void forEachChoice(const ListedTerrain &terrain, const std::function<bool(const Choice &)> &visit);
+// Calls `visit` with every state the window allows on the terrain, in the
+// order: special (none, then by column), River, Polluted, boxes (the states
+// the rules reach, by mask), government; stops when it returns false.
+void forEachChoice(const ListedTerrain &terrain,
+                   const std::function<bool(const TileState &)> &visit);
 
 // Food, Shields and Trade as the window shows them, or nothing when the
 // calculation overflows.
-std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const Choice &choice);
+std::optional<YieldArray> tileOutput(const ListedTerrain &terrain, const TileState &choice);
 
 // "special Oasis, River, Irrigation, government "Despotism, (Anarchy)"".
-QString describeChoice(const ListedTerrain &terrain, const Choice &choice);
-
-// The captions of the boxes and of the government options.
-const QStringList &boxCaptions();
-const QStringList &governmentCaptions();
+QString describeChoice(const ListedTerrain &terrain, const TileState &choice);
 
 } // namespace vellacort::datatool

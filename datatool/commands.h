@@ -1,9 +1,12 @@
 #pragma once
 
 #include "datatool/fileio.h"
-#include "model/yield.h"
+#include "model/tilestate.h"
 
+#include <functional>
 #include <optional>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QIODevice>
 #include <QList>
 #include <QStringList>
@@ -12,8 +15,34 @@ namespace vellacort::datatool {
 
 enum ExitCode : int { ExitSuccess = 0, ExitBadData = 1, ExitUsage = 2 };
 
-// Each command reads through `in` and writes files through `out`; what it
-// has to say goes to `output`, problems to `errors`, a line each.
+// What a command is run with: its folders, its parsed options, and where
+// what it has to say goes (problems to `errors`), a line each.
+struct Invocation {
+    const Folder &in;
+    const Folder &out; // the folder written: -o, else `in`
+    const QCommandLineParser &options;
+    QIODevice &output;
+    QIODevice &errors;
+};
+
+// A command of the tool: its name, what its help says, its own options and
+// what runs it.
+struct Command {
+    QString name;
+    QString summary;
+    QList<QCommandLineOption> options;
+    std::function<int(const Invocation &)> run;
+};
+
+// The commands, in the order the help lists them.
+const QList<Command> &commands();
+
+// Runs a command line, the program's name first: the command may stand
+// before, between or after its options.
+int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &errors);
+
+// The commands themselves. Each reads through `in` and writes files through
+// `out`.
 
 // Terrain.dat and Special.dat to terrain.csv and special.csv.
 int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &output,

@@ -2,6 +2,7 @@
 
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
+#include "datatool/recordfaults.h"
 #include "datatool/specialnames.h"
 #include "datatool/textencoding.h"
 #include "services/cp1252.h"
@@ -11,17 +12,21 @@
 
 namespace vellacort::datatool {
 
-const QStringList kTerrainColumns = {QStringLiteral("Name"),
-                                     QStringLiteral("Food"),
-                                     QStringLiteral("Shields"),
-                                     QStringLiteral("Trade"),
-                                     QStringLiteral("IrrigationBonus"),
-                                     QStringLiteral("MiningBonus"),
-                                     QStringLiteral("RoadBonus"),
-                                     QStringLiteral("FirstSpecial"),
-                                     QStringLiteral("SecondSpecial")};
-const QStringList kSpecialColumns = {QStringLiteral("Name"), QStringLiteral("Food"),
-                                     QStringLiteral("Shields"), QStringLiteral("Trade")};
+namespace {
+
+// The header row of a record's CSV form: its fields in their order.
+template <typename Record> QStringList columnsOf()
+{
+    QStringList columns = {kNameField};
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        columns << QLatin1String(field.name);
+    return columns;
+}
+
+} // namespace
+
+const QStringList kTerrainColumns = columnsOf<TerrainRecord>();
+const QStringList kSpecialColumns = columnsOf<SpecialRecord>();
 
 QString Problem::text() const
 {
@@ -62,15 +67,16 @@ QString unpadded(const QString &name)
     return name.left(end);
 }
 
-std::optional<QString> specialNumberFault(bool first, int value, int count,
-                                          const QString &specialFile)
+std::optional<QString> specialNumberFault(const NumberField<TerrainRecord> &field, int value,
+                                          int count, const QString &specialFile)
 {
+    const bool first = field.member == &TerrainRecord::FirstSpecial;
     if (value >= (first ? 1 : 0) && value <= count) return std::nullopt;
     const QString allowed = count == 0 ? QStringLiteral("has no record")
                             : first    ? QStringLiteral("allows 1 to %1").arg(count)
                                        : QStringLiteral("allows 0 (none) or 1 to %1").arg(count);
     return QStringLiteral("%1 %2 names no record of %3, which %4")
-        .arg(first ? kTerrainColumns[7] : kTerrainColumns[8])
+        .arg(QLatin1String(field.name))
         .arg(value)
         .arg(specialFile, allowed);
 }
@@ -109,23 +115,11 @@ QString header(const QStringList &columns)
     return columns.join(u',');
 }
 
-QList<std::int16_t> terrainNumbers(const TerrainRecord &r)
-{
-    return {r.Food,        r.Shields,   r.Trade,        r.IrrigationBonus,
-            r.MiningBonus, r.RoadBonus, r.FirstSpecial, r.SecondSpecial};
-}
-
-QList<std::int16_t> specialNumbers(const SpecialRecord &r)
-{
-    return {r.Food, r.Shields, r.Trade};
-}
-
-template <typename Record>
-QStringList fieldsOf(const Record &r, QList<std::int16_t> (*numbers)(const Record &))
+template <typename Record> QStringList fieldsOf(const Record &r)
 {
     QStringList fields = {unpadded(r.Name)};
-    for (std::int16_t n : numbers(r))
-        fields << QString::number(n);
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        fields << QString::number(r.*field.member);
     return fields;
 }
 
@@ -311,13 +305,28 @@ std::optional<RowValues> rowValues(CsvFile &file, const QList<CsvField> &row,
     return values;
 }
 
+template <typename Record> Record recordOf(const RowValues &values)
+{
+    Record r;
+    r.Name = *values.name;
+    for (std::size_t i = 0; i < RecordFields<Record>::numbers.size(); ++i)
+        r.*RecordFields<Record>::numbers[i].member = values[int(i)];
+    return r;
+}
+
+// The CSV column of a number: the name comes first.
+template <typename Record> int columnOf(const NumberField<Record> &field)
+{
+    return int(&field - RecordFields<Record>::numbers.data()) + 1;
+}
+
 } // namespace
 
 QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials)
 {
     QByteArray text = csvLine(kTerrainColumns + kSpecialNameColumns);
     for (const TerrainRecord &r : terrains)
-        text += csvLine(fieldsOf(r, terrainNumbers) + specialNameFields(r, specials));
+        text += csvLine(fieldsOf(r) + specialNameFields(r, specials));
     return text;
 }
 
@@ -325,7 +334,7 @@ QByteArray specialCsv(const QList<SpecialRecord> &specials)
 {
     QByteArray text = csvLine(kSpecialColumns);
     for (const SpecialRecord &r : specials)
-        text += csvLine(fieldsOf(r, specialNumbers));
+        text += csvLine(fieldsOf(r));
     return text;
 }
 
@@ -338,8 +347,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     CsvFile specialFile(special, kSpecialColumns, {}, keepNames, specialProblems, tables.notes);
     for (const QList<CsvField> &row : specialFile.rows()) {
         const auto v = rowValues(specialFile, row, kSpecialColumns);
-        if (v && v->complete())
-            tables.specials << SpecialRecord{*v->name, (*v)[0], (*v)[1], (*v)[2]};
+        if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
     }
     const int specialCount = specialFile.records();
 
@@ -351,16 +359,17 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
         const auto v = rowValues(terrainFile, row, kTerrainColumns);
         if (!v) continue;
         bool ok = v->complete();
-        for (const bool first : {true, false}) {
-            const int column = first ? 7 : 8;
+        for (const NumberField<TerrainRecord> *field : kSpecialNumbers) {
+            const int column = columnOf(*field);
             const std::optional<std::int16_t> number = v->numbers[column - 1];
             if (!number) continue;
             if (const auto fault =
-                    specialNumberFault(first, *number, specialCount, special.shown)) {
+                    specialNumberFault(*field, *number, specialCount, special.shown)) {
                 terrainFile.note(row[column].at, *fault);
                 ok = false;
                 continue;
             }
+            const bool first = field == kSpecialNumbers[0];
             const qsizetype nameColumn = kTerrainColumns.size() + (first ? 0 : 1);
             if (!specialsRead || nameColumn >= row.size()) continue;
             if (const auto mismatch = specialNameMismatch(
@@ -369,9 +378,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
                 ok = false;
             }
         }
-        if (ok)
-            tables.terrains << TerrainRecord{*v->name, (*v)[0], (*v)[1], (*v)[2], (*v)[3],
-                                             (*v)[4],  (*v)[5], (*v)[6], (*v)[7]};
+        if (ok) tables.terrains << recordOf<TerrainRecord>(*v);
     }
     // In the order of the lines, terrain.csv first.
     tables.notes = terrainNotes + tables.notes;
@@ -384,41 +391,16 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
 
 namespace {
 
-// The whole records of a file; a partial one at its end is noted.
+// The whole records of a file and what their CSV form could not give back.
 template <typename Record>
-QList<Record> wholeRecords(const NamedBytes &file, Record (*decode)(QByteArrayView),
-                           QList<Problem> &problems)
+QList<Record> dumpedRecords(const NamedBytes &file, QList<Problem> &problems)
 {
-    QList<Record> records;
-    const qsizetype length = Record::kLength;
-    const QByteArrayView bytes(file.bytes);
-    for (qsizetype at = 0; at + length <= bytes.size(); at += length) {
-        const QByteArrayView record = bytes.sliced(at, length);
-        const int number = int(records.size()) + 1;
-        const QString name = decodeCp1252(record.first(kNameLength));
-        for (int i = 0; i < kNameLength; ++i) {
-            if (!isControl(name[i].unicode())) continue;
-            problems << Problem{file.shown, number, i + 1,
-                                QStringLiteral("record %1: the name holds byte 0x%2, which is not "
-                                               "printable Windows-1252 text")
-                                    .arg(number)
-                                    .arg(QString::number(static_cast<unsigned char>(record[i]), 16)
-                                             .toUpper()
-                                             .rightJustified(2, u'0'))};
-            break;
-        }
-        records << decode(record);
-    }
-    if (const qsizetype rest = bytes.size() % length)
-        problems << Problem{file.shown, int(records.size()) + 1, 1,
-                            QStringLiteral("record %1 has only %2 of its %3 bytes")
-                                .arg(records.size() + 1)
-                                .arg(rest)
-                                .arg(length)};
-    if (bytes.isEmpty())
+    problems << unprintableNames(file, Record::kLength);
+    if (const auto partial = partialRecord(file, Record::kLength)) problems << *partial;
+    if (file.bytes.isEmpty())
         problems << Problem{file.shown, 0, 0,
                             QStringLiteral("holds no record, and build needs at least one")};
-    return records;
+    return wholeRecords<Record>(file.bytes);
 }
 
 } // namespace
@@ -428,19 +410,9 @@ DataTables decodeDatFiles(const NamedBytes &terrain, const NamedBytes &special,
 {
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
-    tables.terrains = wholeRecords(terrain, decodeTerrainRecord, terrainProblems);
-    for (qsizetype i = 0; i < tables.terrains.size(); ++i) {
-        const TerrainRecord &r = tables.terrains[i];
-        for (const bool first : {true, false}) {
-            if (const auto fault = specialNumberFault(
-                    first, first ? r.FirstSpecial : r.SecondSpecial,
-                    int(special.bytes.size() / SpecialRecord::kLength), special.shown))
-                terrainProblems << Problem{terrain.shown, int(i) + 1,
-                                           (first ? kFirstSpecialAt : kSecondSpecialAt) + 1,
-                                           QStringLiteral("record %1: %2").arg(i + 1).arg(*fault)};
-        }
-    }
-    tables.specials = wholeRecords(special, decodeSpecialRecord, specialProblems);
+    tables.terrains = dumpedRecords<TerrainRecord>(terrain, terrainProblems);
+    terrainProblems << specialNumberFaults(terrain, tables.terrains, special);
+    tables.specials = dumpedRecords<SpecialRecord>(special, specialProblems);
     for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
         sortByPosition(*list);
         problems << *list;

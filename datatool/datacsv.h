@@ -2,6 +2,7 @@
 
 #include "data/records.h"
 
+#include <array>
 #include <optional>
 #include <QByteArray>
 #include <QList>
@@ -72,12 +73,13 @@ void sortByPosition(QList<Problem> &problems);
 // A name as dump writes it and build reads it: the record's name without
 // its padding.
 QString unpadded(const QString &name);
+// The special numbers of a terrain record, the first and the second.
+inline constexpr std::array<const NumberField<TerrainRecord> *, 2> kSpecialNumbers = {
+    &numberField(&TerrainRecord::FirstSpecial), &numberField(&TerrainRecord::SecondSpecial)};
 // What is wrong with a terrain's first or second special number when the
-// special file `specialFile` holds `count` records, or nothing.
-std::optional<QString> specialNumberFault(bool first, int value, int count,
-                                          const QString &specialFile);
-// Byte offsets of the fields in a record, for the column of a problem.
-constexpr int kFirstSpecialAt = 22;
-constexpr int kSecondSpecialAt = 24;
+// special file `specialFile` holds `count` records, or nothing: the first
+// names a record, the second one too or is 0 for none.
+std::optional<QString> specialNumberFault(const NumberField<TerrainRecord> &field, int value,
+                                          int count, const QString &specialFile);
 
 } // namespace vellacort::datatool

@@ -29,7 +29,8 @@ _vellacort_data()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
+            # Options may come before the command too.
+            COMPREPLY=($(compgen -W '--help --version --output --force --terrain --government' -- "$cur"))
         else
             COMPREPLY=($(compgen -W 'dump build check table' -- "$cur"))
         fi

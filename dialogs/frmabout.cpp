@@ -102,7 +102,8 @@ void frmAbout::buildControls()
     cmdOK->setGeometry(twipsRect(4500, 180, 1185, 375));
     cmdOK->setDefault(true);
 
-    Label3 = label("Label3", QStringLiteral("Version 1.0"), twipsRect(810, 450, 2985, 285));
+    Label3 = label("Label3", QStringLiteral("Version " VELLACORT_VERSION),
+                   twipsRect(810, 450, 2985, 285));
     Label1 = label("Label1", kCopyright, twipsRect(810, 720, 2625, 465));
     Line5 = line("Line5", grey, 1260);
     Line1 = line("Line1", white, 1275);
@@ -171,8 +172,7 @@ void frmAbout::cmdOK_Click()
         // box stays as it is.
         if (!m_mainWindow->show()) return;
     } else if (m_mainWindow->alwaysOnTop()) {
-        m_platform.setWindowPos(m_mainWindow->window(), HWND_TOPMOST, 0, 0, 0, 0,
-                                SWP_NOMOVE | SWP_NOSIZE);
+        m_platform.setStayOnTop(m_mainWindow->window(), true);
     }
     // Ends a modal showing, and deletes a start-up box (WA_DeleteOnClose).
     done(QDialog::Accepted);

@@ -77,6 +77,11 @@ void applyGovernment(Government government, YieldArray &out)
 
 } // namespace
 
+TileInputs tileInputs(const TileState &state, const TileData &data)
+{
+    return {state, data.TerrainFST, data.BonusFST, data.SpecialFST};
+}
+
 QStringView trimSpaces(QStringView text)
 {
     qsizetype first = 0;

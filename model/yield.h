@@ -1,40 +1,24 @@
 #pragma once
 
 #include "data/tiledata.h"
-#include "model/boxes.h"
+#include "model/tilestate.h"
 
 #include <array>
-#include <optional>
 #include <QString>
 #include <QStringList>
 
 namespace vellacort {
 
-// The government groups, by the index of their option button.
-enum class Government : int {
-    DemocracyRepublic = 0,
-    CommunismFundamentalismMonarchy = 1,
-    Despotism = 2
-};
-
-// Everything the calculation reads, made explicit.
-struct TileInputs {
-    QString terrainName; // as listed; compared trimmed of spaces, case-sensitively
+// Everything the calculation reads: the user's choices and the chosen
+// terrain's yields.
+struct TileInputs : TileState {
     YieldArray baseYields{};
     YieldArray bonuses{};                 // irrigation Food, mining Shields, road Trade
     std::array<YieldArray, 2> specials{}; // [column][yield]
-    std::optional<int> specialColumn;     // the selected entry's own column, or none
-    bool river = false;
-    bool polluted = false;
-    BoxMask checkedBoxes = 0;
-    Government government = Government::CommunismFundamentalismMonarchy;
-
-    bool isChecked(Box box) const { return checkedBoxes & boxBit(box); }
-    void setChecked(Box box, bool checked)
-    {
-        checkedBoxes = checked ? checkedBoxes | boxBit(box) : checkedBoxes & ~boxBit(box);
-    }
 };
+
+// The choices with the yields that the loaders read for them.
+TileInputs tileInputs(const TileState &state, const TileData &data);
 
 // Removes leading and trailing spaces only; other white space stays. The
 // result views `text`, which must outlive it.

@@ -49,14 +49,9 @@ void QtPlatform::endProgram(int exitStatus)
     ::_exit(exitStatus);
 }
 
-void QtPlatform::setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
-                              int flags)
+void QtPlatform::setStayOnTop(QWidget *window, bool on)
 {
-    if (!window) return;
-    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
-        setStaysOnTop(window, insertAfter == HWND_TOPMOST);
-    if (!(flags & SWP_NOSIZE)) window->resize(cx / kTwipsPerPixel, cy / kTwipsPerPixel);
-    if (!(flags & SWP_NOMOVE)) window->move(x / kTwipsPerPixel, y / kTwipsPerPixel);
+    if (window) setStaysOnTop(window, on);
 }
 
 QSizeF QtPlatform::screenSizeTwips(QWidget *window)

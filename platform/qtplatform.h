@@ -14,8 +14,7 @@ public:
     void beep() override;
     [[noreturn]] void endProgram(int exitStatus) override;
     QDateTime now() override { return QDateTime::currentDateTime(); }
-    void setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
-                      int flags) override;
+    void setStayOnTop(QWidget *window, bool on) override;
     QSizeF screenSizeTwips(QWidget *window) override;
     QSizeF outerSizeTwips(QWidget *window) override;
     void moveOuterTwips(QWidget *window, double left, double top) override;

@@ -108,14 +108,13 @@ int expectedClearAllCalculations(BoxMask m)
     return std::popcount(m);
 }
 
-using test::RecordingBoxes;
-
 } // namespace
 
 class tst_prerequisites : public QObject {
     Q_OBJECT
 private slots:
     void ninetySixConsistentStates();
+    void reachableStatesAreTheConsistentOnes();
     void userClickFromEveryState();
     void bulkButtonsFromEveryState_data();
     void bulkButtonsFromEveryState();
@@ -129,7 +128,13 @@ void tst_prerequisites::ninetySixConsistentStates()
 {
     QCOMPARE(consistentStates().size(), 96);
     for (BoxMask m = 0; m <= kAllMask; ++m)
-        QVERIFY2(boxesConsistent(SimulatedBoxes(m)) == satisfiesRules(m), qPrintable(describe(m)));
+        QVERIFY2(boxesConsistent(m) == satisfiesRules(m), qPrintable(describe(m)));
+}
+
+void tst_prerequisites::reachableStatesAreTheConsistentOnes()
+{
+    // In ascending order, as the data tool lists them.
+    QCOMPARE(reachableBoxStates(), consistentStates());
 }
 
 void tst_prerequisites::userClickFromEveryState()
@@ -137,21 +142,22 @@ void tst_prerequisites::userClickFromEveryState()
     QSet<BoxMask> reached;
     for (const BoxMask start : consistentStates()) {
         for (const Box box : kAllBoxes) {
-            SimulatedBoxes boxes(start);
+            BoxCascade boxes(start);
             boxes.userClick(box);
+            const int runs = int(boxes.recalculations().size());
             const Outcome expected = expectedClick(start, box);
             const QString what =
                 QStringLiteral("%1 from %2").arg(describe(boxBit(box)), describe(start));
-            QVERIFY2(boxesConsistent(boxes), qPrintable(what));
+            QVERIFY2(boxesConsistent(boxes.mask()), qPrintable(what));
             QVERIFY2(satisfiesRules(boxes.mask()), qPrintable(what));
             QCOMPARE(describe(boxes.mask()), describe(expected.mask));
-            QVERIFY2(boxes.calculations() == expected.calculations,
+            QVERIFY2(runs == expected.calculations,
                      qPrintable(QStringLiteral("%1: %2 recalculations, expected %3")
                                     .arg(what)
-                                    .arg(boxes.calculations())
+                                    .arg(runs)
                                     .arg(expected.calculations)));
             // One recalculation for every box that changed, the clicked one included.
-            QCOMPARE(boxes.calculations(), std::popcount(start ^ boxes.mask()));
+            QCOMPARE(runs, std::popcount(start ^ boxes.mask()));
             reached << boxes.mask();
         }
     }
@@ -171,23 +177,24 @@ void tst_prerequisites::bulkButtonsFromEveryState()
     QFETCH(bool, checkAll);
     QSet<int> counts;
     for (const BoxMask start : consistentStates()) {
-        RecordingBoxes boxes(start);
+        BoxCascade boxes(start);
         if (checkAll)
             checkAllBoxes(boxes);
         else
             clearAllBoxes(boxes);
+        const QList<BoxMask> &runs = boxes.recalculations();
         const QString what = describe(start);
         QCOMPARE(describe(boxes.mask()), describe(checkAll ? kAfterCheckAll : 0));
         const int expected =
             checkAll ? expectedCheckAllCalculations(start) : expectedClearAllCalculations(start);
-        QVERIFY2(boxes.calculations() == expected,
+        QVERIFY2(runs.size() == expected,
                  qPrintable(QStringLiteral("from %1: %2 recalculations, expected %3")
                                 .arg(what)
-                                .arg(boxes.calculations())
+                                .arg(runs.size())
                                 .arg(expected)));
         // The last run sees the final state, so the figures end up right.
-        if (!boxes.seen.isEmpty()) QCOMPARE(describe(boxes.seen.last()), describe(boxes.mask()));
-        counts << boxes.calculations();
+        if (!runs.isEmpty()) QCOMPARE(describe(runs.last()), describe(boxes.mask()));
+        counts << int(runs.size());
     }
     const int low = checkAll ? 5 : 0, high = checkAll ? 12 : 7;
     QCOMPARE(*std::min_element(counts.cbegin(), counts.cend()), low);
@@ -230,13 +237,13 @@ void tst_prerequisites::cascadeOrder()
     QFETCH(BoxMask, start);
     QFETCH(bool, checkAll);
     QFETCH(QList<BoxMask>, seen);
-    RecordingBoxes boxes(start);
+    BoxCascade boxes(start);
     if (checkAll)
         checkAllBoxes(boxes);
     else
         clearAllBoxes(boxes);
     QStringList got, expected;
-    for (BoxMask m : boxes.seen)
+    for (BoxMask m : boxes.recalculations())
         got << describe(m);
     for (BoxMask m : seen)
         expected << describe(m);
@@ -272,10 +279,10 @@ void tst_prerequisites::namedCases()
     QFETCH(int, clicked);
     QFETCH(BoxMask, expected);
     QFETCH(int, calculations);
-    SimulatedBoxes boxes(start);
+    BoxCascade boxes(start);
     boxes.userClick(static_cast<Box>(clicked));
     QCOMPARE(describe(boxes.mask()), describe(expected));
-    QCOMPARE(boxes.calculations(), calculations);
+    QCOMPARE(int(boxes.recalculations().size()), calculations);
 }
 
 QTEST_APPLESS_MAIN(tst_prerequisites)

@@ -24,6 +24,8 @@ private slots:
     void dumpNeverOverwrites();
     void usage_data();
     void usage();
+    void optionsBeforeOrAfterTheCommand_data();
+    void optionsBeforeOrAfterTheCommand();
 };
 
 static const QByteArray kHeader =
@@ -464,6 +466,12 @@ void tst_databuild::usage_data()
         << QStringList{"check", "-o", "x"} << 2 << "vellacort-data: Unknown option 'o'.";
     QTest::newRow("--keep-names is build's") << QStringList{"dump", "--keep-names"} << 2
                                              << "vellacort-data: Unknown option 'keep-names'.";
+    QTest::newRow("option of another command, before it")
+        << QStringList{"-g", "despotism", "dump"} << 2 << "vellacort-data: Unknown option 'g'.";
+    QTest::newRow("option of another command without its value")
+        << QStringList{"check", "-t"} << 2 << "vellacort-data: Unknown option 't'.";
+    QTest::newRow("an option's value is no command")
+        << QStringList{"-o", "dump"} << 2 << "vellacort-data: Unknown option 'o'.";
     QTest::newRow("no value") << QStringList{"build", "-o"} << 2
                               << "vellacort-data: Missing value after '-o'.";
     QTest::newRow("two folders") << QStringList{"build", ".", "extra"} << 2
@@ -492,6 +500,30 @@ void tst_databuild::usage()
     const QStringList said = exitCode == 0 ? run.out.split(u'\n') : run.errLines;
     QVERIFY2(said.contains(line), qPrintable(said.join(u'\n')));
     QCOMPARE(filesIn(dir.path()), QStringList());
+}
+
+void tst_databuild::optionsBeforeOrAfterTheCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // <in> and <out> stand for the two folders
+    QTest::newRow("after") << QStringList{"dump", "-o", "<out>", "<in>"};
+    QTest::newRow("after the folder") << QStringList{"dump", "<in>", "--output=<out>"};
+    QTest::newRow("before") << QStringList{"-o", "<out>", "dump", "<in>"};
+    QTest::newRow("on both sides") << QStringList{"--force", "dump", "<in>", "-o", "<out>"};
+}
+
+void tst_databuild::optionsBeforeOrAfterTheCommand()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir data, csv;
+    for (const char *name : {"Terrain.dat", "Special.dat"})
+        writeFile(data.filePath(name), readFile(shippedDir() + "/" + name));
+    const ToolRun run = runTool(
+        arguments.replaceInStrings("<in>", data.path()).replaceInStrings("<out>", csv.path()),
+        QDir::rootPath());
+    QCOMPARE(run.errLines, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(filesIn(csv.path()), QStringList({"special.csv", "terrain.csv"}));
+    QCOMPARE(filesIn(data.path()), QStringList({"Special.dat", "Terrain.dat"}));
 }
 
 QTEST_GUILESS_MAIN(tst_databuild)

@@ -81,10 +81,10 @@ void tst_datacheck::check_data()
         << 0
         << QStringList{"Terrain.dat:7:1: warning: record 7 has the same name as record 3, \"T3\"",
                        "Terrain.dat:8:25: warning: record 8: both specials are named \"Fish\"",
-                       "Terrain.dat:10:4: warning: record 10: the name holds control character "
-                       "U+000D, which the window shows oddly",
-                       "Special.dat:2:3: warning: record 2: the name holds control character "
-                       "U+001B, which the window shows oddly"}
+                       "Terrain.dat:10:4: warning: record 10: the name holds byte 0x0D, which is "
+                       "not printable Windows-1252 text",
+                       "Special.dat:2:3: warning: record 2: the name holds byte 0x1B, which is "
+                       "not printable Windows-1252 text"}
         << "0 errors, 4 warnings";
     QTest::newRow("names the calculation does not know as they look")
         << elevenTerrains([](auto &r) {

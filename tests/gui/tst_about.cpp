@@ -384,7 +384,7 @@ void tst_about::startsAloneAndCentred()
     QCOMPARE(about->Text1->toPlainText(), licenceText(shippedLicence()));
     QVERIFY(about->Text1->toPlainText().contains(QLatin1String("MIT License")));
     // Nothing asked of the stacking yet: the main window is not there.
-    QVERIFY(platform.windowPositions.empty());
+    QVERIFY(platform.stayOnTopCalls.empty());
     QCOMPARE(platform.beeps, 0);
     QVERIFY(platform.messages.empty());
 }
@@ -401,7 +401,7 @@ void tst_about::okShowsMainWindowThenCloses()
     HideWatcher hidden(about, platform.events);
     QTest::mouseClick(about->cmdOK, Qt::LeftButton);
     QCOMPARE(actions(hidden.eventsAtHide),
-             (QStringList{QStringLiteral("move"), QStringLiteral("setWindowPos:-1"),
+             (QStringList{QStringLiteral("move"), QStringLiteral("stayOnTop:on"),
                           QStringLiteral("move")}));
 
     frmMain *main = nullptr;
@@ -411,9 +411,9 @@ void tst_about::okShowsMainWindowThenCloses()
     QVERIFY(main->isVisible());
     QVERIFY(IsFormLoaded(QStringLiteral("frmMain")));
     // The load made it topmost and centred it; the box asked nothing more.
-    QCOMPARE(platform.events.filter(QStringLiteral("setWindowPos")),
-             QStringList{QStringLiteral("setWindowPos:-1")});
-    QCOMPARE(platform.windowPositions[0].window, main);
+    QCOMPARE(platform.events.filter(QStringLiteral("stayOnTop")),
+             QStringList{QStringLiteral("stayOnTop:on")});
+    QCOMPARE(platform.stayOnTopCalls[0].window, main);
     QCOMPARE(main->cboTerrain->count(), 11); // every terrain of the shipped file
     QTRY_VERIFY(!about);
     QCOMPARE(visibleWindows(), QList<QWidget *>{main});
@@ -428,7 +428,7 @@ void tst_about::okWithoutTerrainFileEndsTheProgram()
     QVERIFY(about);
     about->cmdOK->click();
     QCOMPARE(actions(platform.events),
-             (QStringList{QStringLiteral("move"), QStringLiteral("setWindowPos:-1"),
+             (QStringList{QStringLiteral("move"), QStringLiteral("stayOnTop:on"),
                           QStringLiteral("move"), QStringLiteral("beep"),
                           QStringLiteral("message:Missing TERRAIN.DAT"), QStringLiteral("end:1")}));
     // The program has ended: the box is not closed after it, and the main
@@ -582,7 +582,7 @@ void tst_about::menuReleasesAndRestoresStayOnTop()
     if (!stayOnTop) main->mnuStay->trigger();
     QCOMPARE(main->mnuStay->isChecked(), stayOnTop);
     platform.events.clear();
-    platform.windowPositions.clear();
+    platform.stayOnTopCalls.clear();
 
     QStringList whileOpen;
     bool modal = false;
@@ -595,19 +595,16 @@ void tst_about::menuReleasesAndRestoresStayOnTop()
     main->mnuAbout->trigger(); // returns when the box is gone
 
     const QStringList released =
-        stayOnTop ? QStringList{QStringLiteral("setWindowPos:-2")} : QStringList{};
-    QCOMPARE(whileOpen.filter(QStringLiteral("setWindowPos")), released);
+        stayOnTop ? QStringList{QStringLiteral("stayOnTop:off")} : QStringList{};
+    QCOMPARE(whileOpen.filter(QStringLiteral("stayOnTop")), released);
     QVERIFY(modal);
     QCOMPARE(parent, main);
-    const QStringList calls = stayOnTop ? QStringList{QStringLiteral("setWindowPos:-2"),
-                                                      QStringLiteral("setWindowPos:-1")}
-                                        : QStringList{};
-    QCOMPARE(platform.events.filter(QStringLiteral("setWindowPos")), calls);
-    for (const auto &call : platform.windowPositions) {
+    const QStringList calls =
+        stayOnTop ? QStringList{QStringLiteral("stayOnTop:off"), QStringLiteral("stayOnTop:on")}
+                  : QStringList{};
+    QCOMPARE(platform.events.filter(QStringLiteral("stayOnTop")), calls);
+    for (const auto &call : platform.stayOnTopCalls)
         QCOMPARE(call.window, main);
-        QCOMPARE(call.flags, SWP_NOMOVE | SWP_NOSIZE);
-        QCOMPARE(QList<int>({call.x, call.y, call.cx, call.cy}), QList<int>({0, 0, 0, 0}));
-    }
     // The box centred itself on its way in, and is gone.
     QCOMPARE(platform.events.count(QStringLiteral("move")), 1);
     QCOMPARE(findAbout(), nullptr);

@@ -293,7 +293,7 @@ void tst_accessibility::menuAccessKeys_data()
     QTest::newRow("Window > Minimize")
         << "mnuWindow" << int(Qt::Key_W) << int(Qt::Key_M) << "minimised";
     QTest::newRow("Window > Always on Top")
-        << "mnuWindow" << int(Qt::Key_W) << int(Qt::Key_T) << "setWindowPos:-2";
+        << "mnuWindow" << int(Qt::Key_W) << int(Qt::Key_T) << "stayOnTop:off";
     QTest::newRow("Help > What's This?")
         << "mnuHelp" << int(Qt::Key_H) << int(Qt::Key_W) << "what's this";
     QTest::newRow("Help > Using Online Help")

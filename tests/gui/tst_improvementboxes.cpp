@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,12 +40,12 @@ QList<BoxMask> consistentStates()
 {
     QList<BoxMask> states;
     for (BoxMask m = 0; m < 256; ++m)
-        if (boxesConsistent(SimulatedBoxes(m))) states << m;
+        if (boxesConsistent(m)) states << m;
     return states;
 }
 
 // The pure rules: what the window has to match.
-using Expected = RecordingBoxes;
+using Expected = BoxCascade;
 
 // The real window on the installed data with Hills (1,0,0, bonuses 1,3,0)
 // chosen, River ticked and Democracy, Republic selected, so that most boxes
@@ -85,18 +84,20 @@ public:
             if (box(b)->isChecked()) m |= boxBit(b);
         return m;
     }
-    // Sets the boxes without running anything, and marks the figures so that
-    // a missing recalculation shows.
-    void reset(BoxMask m)
+    // Brings the boxes to `m` as a user can (Clear All, then a click on each
+    // box of `m` in Box order, prerequisites first), forgets what that ran,
+    // and marks the figures so that a missing recalculation shows.
+    bool reset(BoxMask m)
     {
-        for (const Box b : kAllBoxes) {
-            const QSignalBlocker quiet(box(b));
-            box(b)->setChecked(m & boxBit(b));
-        }
+        form.cmdClearAll->click();
+        for (const Box b : kAllBoxes)
+            if (m & boxBit(b)) box(b)->click();
+        if (mask() != m) return false;
         for (QLabel *l : form.lblTerrainFST)
             l->setText(QStringLiteral("?"));
         seen.clear();
         changes = 0;
+        return true;
     }
     QString figures() const
     {
@@ -211,19 +212,19 @@ void tst_improvementboxes::everyToggleFromEveryState()
             Expected expected(start);
             expected.userClick(b);
 
-            w.reset(start);
+            QVERIFY(w.reset(start));
             QVERIFY(toggle(w, b, via));
 
-            QVERIFY2(boxesConsistent(expected), qPrintable(what));
+            QVERIFY2(boxesConsistent(expected.mask()), qPrintable(what));
             QCOMPARE(describe(w.mask()), describe(expected.mask()));
             // One run of the click handling per change, nested as the rules
             // nest: the same recalculations, seeing the same boxes.
-            QVERIFY2(w.seen.size() == expected.calculations(),
+            QVERIFY2(w.seen.size() == expected.recalculations().size(),
                      qPrintable(QStringLiteral("%1: %2 recalculations, expected %3")
                                     .arg(what)
                                     .arg(w.seen.size())
-                                    .arg(expected.calculations())));
-            QCOMPARE(describeAll(w.seen), describeAll(expected.seen));
+                                    .arg(expected.recalculations().size())));
+            QCOMPARE(describeAll(w.seen), describeAll(expected.recalculations()));
             QVERIFY2(w.seen.size() == w.changes, qPrintable(what));
             QVERIFY2(w.figures() == w.expectedFigures(w.mask()), qPrintable(what));
         }
@@ -256,12 +257,12 @@ void tst_improvementboxes::bulkButtonsFromEveryState()
         else
             clearAllBoxes(expected);
 
-        w.reset(start);
+        QVERIFY(w.reset(start));
         QVERIFY(press(w, button, via));
 
         const QString what = describe(start);
         QCOMPARE(describe(w.mask()), describe(final));
-        QCOMPARE(describeAll(w.seen), describeAll(expected.seen));
+        QCOMPARE(describeAll(w.seen), describeAll(expected.recalculations()));
         // The buttons never recalculate themselves: one run per box change.
         QVERIFY2(w.seen.size() == w.changes, qPrintable(what));
         QVERIFY2(w.figures() ==

@@ -366,14 +366,12 @@ void tst_mainwindow::loadStaysOnTopCentresAndFills()
     p.copyShippedFiles();
     frmMain w(p);
     QVERIFY(w.Form_Load());
-    QCOMPARE(p.windowPositions.size(), size_t(1));
-    const auto &call = p.windowPositions[0];
+    QCOMPARE(p.stayOnTopCalls.size(), size_t(1));
+    const auto &call = p.stayOnTopCalls[0];
     QCOMPARE(call.window, &w);
-    QCOMPARE(call.insertAfter, -1);
-    QCOMPARE(std::make_tuple(call.x, call.y, call.cx, call.cy, call.flags),
-             std::make_tuple(0, 0, 0, 0, 3));
+    QVERIFY(call.on);
     // Stay on top first, then centre (screen read before the form), then fill.
-    QCOMPARE(p.events, (QStringList{"setWindowPos:-1", "screenSize", "outerSize", "move"}));
+    QCOMPARE(p.events, (QStringList{"stayOnTop:on", "screenSize", "outerSize", "move"}));
     QCOMPARE(p.moves[0], std::make_pair(7500.0, 4837.5));
     QStringList names;
     for (int i = 0; i < w.cboTerrain->count(); ++i)
@@ -460,13 +458,11 @@ void tst_mainwindow::alwaysOnTopToggles()
     QVERIFY(!w.mnuStay->isChecked());
     w.mnuStay->trigger();
     QVERIFY(w.mnuStay->isChecked());
-    QCOMPARE(p.windowPositions.size(), size_t(2));
-    QCOMPARE(p.windowPositions[0].insertAfter, -2);
-    QCOMPARE(p.windowPositions[1].insertAfter, -1);
-    for (const auto &call : p.windowPositions) {
+    QCOMPARE(p.stayOnTopCalls.size(), size_t(2));
+    QVERIFY(!p.stayOnTopCalls[0].on);
+    QVERIFY(p.stayOnTopCalls[1].on);
+    for (const auto &call : p.stayOnTopCalls)
         QCOMPARE(call.window, &w);
-        QCOMPARE(call.flags, 3);
-    }
 }
 
 void tst_mainwindow::exitEnds()

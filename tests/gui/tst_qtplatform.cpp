@@ -91,10 +91,10 @@ void tst_qtplatform::stayOnTopKeepsPlaceAndSize()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QRect before = window.geometry();
     const WId id = window.winId();
-    platform.setWindowPos(&window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    platform.setStayOnTop(&window, true);
     QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-    platform.setWindowPos(&window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    platform.setStayOnTop(&window, false);
     QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     // Neither call re-created, hid, moved or resized the window.

@@ -173,6 +173,7 @@ private slots:
     void figuresOfAnySizeAreShownAndNamed();
     void overflowIsReportedAndBaseYieldsShown_data();
     void overflowIsReportedAndBaseYieldsShown();
+    void unreadTerrainStillNamesTheTile();
 };
 
 void tst_tileoutput::shippedTerrainsAndSpecials_data()
@@ -611,6 +612,33 @@ void tst_tileoutput::overflowIsReportedAndBaseYieldsShown()
     QCOMPARE(int(log.count(u"    Fatal?:  0 \r\n")), reports);
     QCOMPARE(int(log.count(u"\r\n")), 7 * reports);
     QCOMPARE(figures(w), expected);
+}
+
+// A terrain whose record cannot be read is still the one the list shows: the
+// next recalculation takes its name, with the yields read last.
+void tst_tileoutput::unreadTerrainStillNamesTheTile()
+{
+    FakePlatform p;
+    writeTerrains(
+        p, {terrain("Plains", {1, 1, 0, 0, 0, 0}, 1), terrain("Ocean", {1, 0, 2, 0, 0, 0}, 1)});
+    p.writeFile(QStringLiteral("Special.dat"), special("Nothing", 0, 0, 0));
+    frmMain w(p);
+    QVERIFY(openWindow(w));
+    QVERIFY(pickTerrainWithMouse(w, QStringLiteral("Plains")));
+    QCOMPARE(figures(w), QStringLiteral("1, 1, 0"));
+
+    // Only Plains is left in the file: Ocean, record 2, is past its end.
+    p.writeFile(QStringLiteral("Terrain.dat"), terrain("Plains", {1, 1, 0, 0, 0, 0}, 1));
+    QSignalSpy spy(&w, &frmMain::outputCalculated);
+    QVERIFY(pickTerrainWithMouse(w, QStringLiteral("Ocean")));
+    QCOMPARE(int(p.messages.size()), 1);
+    QVERIFY(p.messages[0].prompt.contains(u"Procedure: GetTerrainRecord"));
+    QCOMPARE(spy.count(), 0);
+
+    // River brings no Trade on Ocean; Plains's yields stay.
+    click(w.chkRiver);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(figures(w), QStringLiteral("1, 1, 0"));
 }
 
 QTEST_MAIN(tst_tileoutput)

@@ -206,7 +206,7 @@ Outcome tst_faultwalk::run(World &w, Path path, const QString &terrain, const Fa
         main->mnuAbout->trigger();
         o.state << shown
                 << QStringLiteral("stacking: ") + w.platform.events.mid(eventsBefore)
-                                                      .filter(QStringLiteral("setWindowPos"))
+                                                      .filter(QStringLiteral("stayOnTop"))
                                                       .join(QLatin1Char(' '))
                 << (main->isVisible() ? QStringLiteral("main window shown")
                                       : QStringLiteral("main window hidden"));
@@ -307,8 +307,7 @@ Outcome tst_faultwalk::expected(const QDateTime &clock, Path path, const QString
         break;
     }
     case Path::AboutFromMenu:
-        e.outcome.state << e.licence(f)
-                        << QStringLiteral("stacking: setWindowPos:-2 setWindowPos:-1")
+        e.outcome.state << e.licence(f) << QStringLiteral("stacking: stayOnTop:off stayOnTop:on")
                         << QStringLiteral("main window shown");
         break;
     case Path::HelpTopic:

@@ -5,7 +5,8 @@ The install tree is made with `cmake --install` from the build tree the tests
 run from into a temporary prefix; the package with scripts/package.sh from the
 source tree, into a temporary folder. The package is installed on this machine
 only when the test runs as root (as CI does) and no vellacort package is
-installed already; it is removed again at the end.
+installed already; it is removed again at the end. So are its as-installed
+tests (debian/tests) run, with autopkgtest's null runner.
 """
 
 import configparser
@@ -52,8 +53,9 @@ def package_reason():
 
 
 def project_version():
+    """The program's version as the build tree has it, from debian/changelog."""
     with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
-        return re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
+        return re.search(r"^VELLACORT_VERSION:\w+=(.*)$", f.read(), re.M).group(1)
 
 
 def run(args, timeout=240, **kwargs):
@@ -324,6 +326,13 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
+    def test_vellacort_data_gives_the_packages_version(self):
+        unpacked = os.path.join(self.out, "unpacked")
+        run(["dpkg-deb", "--extract", self.deb, unpacked])
+        said = run([os.path.join(unpacked, "usr/games/vellacort-data"), "--version"])
+        # A native package: its version is the upstream one whole.
+        self.assertEqual(said, "vellacort-data %s\n" % self.field("Version"))
+
     @staticmethod
     def _locked(lock):
         try:
@@ -332,7 +341,9 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         except BlockingIOError:
             return False
 
-    def test_installs_with_apt_runs_and_removes(self):
+    def take_the_machine(self):
+        """Waits for other runs to leave the machine's packages alone; the apt-get
+        command, with vellacort purged again at the end of the test."""
         if os.geteuid() != 0:
             self.skipTest("installing the package needs root (CI runs as root)")
         # Another run of this test on the same machine installs the same package.
@@ -347,6 +358,10 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         apt = ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q",
                "-o", "DPkg::Lock::Timeout=120"]
         self.addCleanup(subprocess.run, apt + ["purge", "vellacort"], capture_output=True)
+        return apt
+
+    def test_installs_with_apt_runs_and_removes(self):
+        apt = self.take_the_machine()
         run(apt + ["install", "--no-install-recommends", self.deb])
         self.assertIn("/usr/games/vellacort", run(["dpkg", "-L", "vellacort"]).split())
         app, _ = self.check_starts_with_terrain_list_filled()
@@ -354,6 +369,34 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         run(apt + ["purge", "vellacort"])
         self.assertFalse(os.path.exists("/usr/games/vellacort"))
         self.assertFalse(os.path.exists("/usr/" + DATADIR))
+
+    @unittest.skipUnless(shutil.which("autopkgtest"), "autopkgtest is not installed")
+    def test_as_installed_tests_pass(self):
+        self.take_the_machine()
+        # The tests need only debian/ of the source, and the package built
+        # already (--no-built-binaries): the null runner installs it and what
+        # each test depends on here, with apt.
+        source = os.path.join(self.out, "tests-source", "vellacort")
+        shutil.copytree(os.path.join(SOURCE, "debian"), os.path.join(source, "debian"))
+        summary = os.path.join(self.out, "autopkgtest-summary")
+        result = subprocess.run(
+            ["autopkgtest", "--no-built-binaries", "--summary-file", summary,
+             "--output-dir", os.path.join(self.out, "autopkgtest"), self.deb, source + "/",
+             "--", "null"],
+            capture_output=True, text=True, timeout=600)
+        said = ""
+        if os.path.exists(summary):
+            with open(summary) as f:
+                said = f.read()
+        print(said, end="")
+        self.assertEqual(result.returncode, 0,
+                         said + result.stdout[-6000:] + result.stderr[-6000:])
+        with open(os.path.join(SOURCE, "debian/tests/control")) as f:
+            declared = re.findall(r"(?m)^Tests:\s*(.+)$", f.read())
+        outcomes = dict(line.split(None, 1) for line in said.splitlines())
+        self.assertEqual(sorted(outcomes), sorted(" ".join(declared).split()))
+        for name, outcome in outcomes.items():
+            self.assertRegex(outcome, r"^PASS\b", name)
 
 
 WESTON = shutil.which("weston")

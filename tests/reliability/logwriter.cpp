@@ -28,7 +28,7 @@ public:
     void beep() override {}
     void endProgram(int exitStatus) override { std::exit(exitStatus); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
-    void setWindowPos(QWidget *, int, int, int, int, int, int) override {}
+    void setStayOnTop(QWidget *, bool) override {}
     QSizeF screenSizeTwips(QWidget *) override { return {}; }
     QSizeF outerSizeTwips(QWidget *) override { return {}; }
     void moveOuterTwips(QWidget *, double, double) override {}

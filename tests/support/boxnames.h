@@ -1,17 +1,23 @@
 #pragma once
 
-#include "model/prerequisites.h"
+#include "model/boxes.h"
+#include "model/captions.h"
 
 #include <optional>
 #include <QStringList>
 
 namespace vellacort::test {
 
-// The boxes' short names, in Box order, for test tables and readable failures.
+// The boxes' short names, in Box order, for test tables and readable
+// failures: the first word of each caption ("Offshore" for Offshore Platform).
 inline const QStringList &boxNames()
 {
-    static const QStringList names = {"Irrigation", "Mining",   "Road",   "Farm",
-                                      "Railroad",   "Superhwy", "Harbor", "Offshore"};
+    static const QStringList names = [] {
+        QStringList first;
+        for (const QString &caption : boxCaptions())
+            first << caption.section(QLatin1Char(' '), 0, 0);
+        return first;
+    }();
     return names;
 }
 
@@ -30,17 +36,5 @@ inline QString describeBoxes(BoxMask m)
         if (m & boxBit(box)) on << boxNames()[static_cast<int>(box)];
     return on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
 }
-
-// The pure rules, recording the boxes as every recalculation sees them.
-class RecordingBoxes : public SimulatedBoxes {
-public:
-    using SimulatedBoxes::SimulatedBoxes;
-    void CalculateOutput() override
-    {
-        SimulatedBoxes::CalculateOutput();
-        seen << mask();
-    }
-    QList<BoxMask> seen;
-};
 
 } // namespace vellacort::test

@@ -31,11 +31,10 @@ void FakePlatform::endProgram(int exitStatus)
     if (!endedWith) endedWith = exitStatus;
 }
 
-void FakePlatform::setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
-                                int flags)
+void FakePlatform::setStayOnTop(QWidget *window, bool on)
 {
-    events << QStringLiteral("setWindowPos:%1").arg(insertAfter);
-    windowPositions.push_back({window, insertAfter, x, y, cx, cy, flags});
+    events << (on ? QStringLiteral("stayOnTop:on") : QStringLiteral("stayOnTop:off"));
+    stayOnTopCalls.push_back({window, on});
 }
 
 QSizeF FakePlatform::outerSizeTwips(QWidget *)

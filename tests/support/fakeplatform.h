@@ -21,9 +21,9 @@ public:
         QString prompt, title;
         MessageIcon icon;
     };
-    struct WindowPos {
+    struct StayOnTop {
         QWidget *window;
-        int insertAfter, x, y, cx, cy, flags;
+        bool on;
     };
     struct HelpRequest {
         int topic;
@@ -39,8 +39,7 @@ public:
     void beep() override;
     void endProgram(int exitStatus) override;
     QDateTime now() override { return clock; }
-    void setWindowPos(QWidget *window, int insertAfter, int x, int y, int cx, int cy,
-                      int flags) override;
+    void setStayOnTop(QWidget *window, bool on) override;
     QSizeF screenSizeTwips(QWidget *) override
     {
         events << QStringLiteral("screenSize");
@@ -58,10 +57,11 @@ public:
     // Copies the shipped files (all the data files unless names are given).
     void copyShippedFiles(const QStringList &names = {}) const;
 
-    // What happened, in order: "beep", "message:<title>", "end:<status>", ...
+    // What happened, in order: "beep", "message:<title>", "end:<status>",
+    // "stayOnTop:on", ...
     QStringList events;
     std::vector<Message> messages;
-    std::vector<WindowPos> windowPositions;
+    std::vector<StayOnTop> stayOnTopCalls;
     std::vector<HelpRequest> helpRequests;
     std::vector<std::pair<double, double>> moves;
     int beeps = 0;

@@ -1,0 +1,196 @@
+// The command table and the command line that picks from it.
+#include "datatool/commands.h"
+#include "services/filesystem.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace vellacort::datatool {
+namespace {
+
+int usageError(QIODevice &errors, const QString &message)
+{
+    printLine(errors, QStringLiteral("vellacort-data: %1").arg(message));
+    printLine(errors, QStringLiteral("Try 'vellacort-data --help' for more information."));
+    return ExitUsage;
+}
+
+const QCommandLineOption &outputOption()
+{
+    static const QCommandLineOption option({QStringLiteral("o"), QStringLiteral("output")},
+                                           QStringLiteral("Write the files into <OUTDIR> "
+                                                          "(default: the folder read)."),
+                                           QStringLiteral("OUTDIR"));
+    return option;
+}
+
+int runTable(const Invocation &run, const QCommandLineOption &terrain,
+             const QCommandLineOption &government)
+{
+    TableFilter filter;
+    filter.terrains = run.options.values(terrain);
+    for (const QString &name : run.options.values(government)) {
+        const auto g = governmentNamed(name);
+        if (!g)
+            return usageError(run.errors,
+                              QStringLiteral("no government group is named '%1'").arg(name));
+        filter.governments << *g;
+    }
+    return tableCommand(run.in, filter, run.output, run.errors);
+}
+
+bool writesFiles(const Command &command)
+{
+    return std::any_of(
+        command.options.begin(), command.options.end(),
+        [](const QCommandLineOption &o) { return o.names() == outputOption().names(); });
+}
+
+QString shownPrefix(const QString &dir)
+{
+    if (dir == QLatin1String(".")) return {};
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The help of the tool as a whole: the commands with their summaries.
+void describeTool(QCommandLineParser &parser)
+{
+    QString description =
+        QStringLiteral("Reads, writes, checks and tabulates the data files of Vellacort T.Y.C., "
+                       "Terrain.dat and Special.dat.\n\nCommands:");
+    QStringList names;
+    for (const Command &c : commands()) {
+        description += QStringLiteral("\n  %1 %2").arg(c.name.leftJustified(6), c.summary);
+        names << c.name;
+    }
+    description += QStringLiteral("\n\n'vellacort-data COMMAND --help' tells more of each.");
+    parser.setApplicationDescription(description);
+    const QString last = names.takeLast();
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("%1 or %2.").arg(names.join(QStringLiteral(", ")), last),
+        QStringLiteral("COMMAND [DIR] [options]"));
+}
+
+void describeCommand(QCommandLineParser &parser, const Command &command)
+{
+    parser.setApplicationDescription(command.summary);
+    parser.addPositionalArgument(command.name, QStringLiteral("The command."));
+    parser.addPositionalArgument(
+        QStringLiteral("DIR"),
+        QStringLiteral("The folder of the files read (default: the current folder). Names "
+                       "are matched without regard to letter case."),
+        QStringLiteral("[DIR]"));
+    parser.addOptions(command.options);
+}
+
+// The command named on the line, wherever it stands among the options: the
+// first argument that is neither an option nor an option's value.
+const Command *commandOn(const QStringList &arguments)
+{
+    QCommandLineParser anyOption;
+    QStringList added;
+    for (const Command &c : commands())
+        for (const QCommandLineOption &o : c.options)
+            if (!added.contains(o.names().first())) {
+                anyOption.addOption(o);
+                added << o.names().first();
+            }
+    anyOption.parse(arguments); // its errors are the chosen command's to report
+    const QStringList positional = anyOption.positionalArguments();
+    if (positional.isEmpty()) return nullptr;
+    for (const Command &c : commands())
+        if (c.name == positional.first()) return &c;
+    return nullptr;
+}
+
+} // namespace
+
+const QList<Command> &commands()
+{
+    static const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
+                                          QStringLiteral("Replace terrain.csv and special.csv if "
+                                                         "they exist."));
+    static const QCommandLineOption keepNames(
+        QStringLiteral("keep-names"),
+        QStringLiteral(
+            "Keep names that look double-encoded (\"PrÃ©s\" for \"Prés\") as they are."));
+    static const QCommandLineOption terrain({QStringLiteral("t"), QStringLiteral("terrain")},
+                                            QStringLiteral("Only the terrain named <NAME>; may be "
+                                                           "given more than once."),
+                                            QStringLiteral("NAME"));
+    static const QCommandLineOption government(
+        {QStringLiteral("g"), QStringLiteral("government")},
+        QStringLiteral("Only the government group <GROUP>, named by any word of it (democracy, "
+                       "communism, despotism ...); may be given more than once."),
+        QStringLiteral("GROUP"));
+    static const QList<Command> list = {
+        {QStringLiteral("dump"),
+         QStringLiteral("Writes terrain.csv and special.csv from Terrain.dat and Special.dat."),
+         {outputOption(), force},
+         [](const Invocation &run) {
+             return dumpCommand(run.in, run.out, run.options.isSet(force), run.output, run.errors);
+         }},
+        {QStringLiteral("build"),
+         QStringLiteral("Writes Terrain.dat and Special.dat from terrain.csv and special.csv."),
+         {outputOption(), keepNames},
+         [](const Invocation &run) {
+             return buildCommand(run.in, run.out, run.output, run.errors,
+                                 run.options.isSet(keepNames));
+         }},
+        {QStringLiteral("check"),
+         QStringLiteral("Reports what the window would make of Terrain.dat and Special.dat."),
+         {},
+         [](const Invocation &run) { return checkCommand(run.in, run.output, run.errors); }},
+        {QStringLiteral("table"),
+         QStringLiteral("Writes every choice the window allows, with its Food, Shields and "
+                        "Trade, as CSV to standard output."),
+         {terrain, government},
+         [](const Invocation &run) { return runTable(run, terrain, government); }},
+    };
+    return list;
+}
+
+int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &errors)
+{
+    const Command *command = commandOn(arguments);
+    QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (command)
+        describeCommand(parser, *command);
+    else
+        describeTool(parser);
+
+    if (!parser.parse(arguments)) return usageError(errors, parser.errorText());
+    if (parser.isSet(help)) {
+        output.write(parser.helpText().toUtf8());
+        return ExitSuccess;
+    }
+    if (parser.isSet(version)) {
+        printLine(output,
+                  QStringLiteral("vellacort-data %1").arg(QCoreApplication::applicationVersion()));
+        return ExitSuccess;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return usageError(errors, QStringLiteral("no command given"));
+    if (!command)
+        return usageError(errors, QStringLiteral("unknown command '%1'").arg(positional.first()));
+    if (positional.size() > 2)
+        return usageError(errors, QStringLiteral("too many arguments: '%1'").arg(positional[2]));
+
+    const QString inDir = positional.size() == 2 ? positional[1] : QStringLiteral(".");
+    const QString outDir = writesFiles(*command) && parser.isSet(outputOption())
+                               ? parser.value(outputOption())
+                               : inDir;
+    for (const QString &dir : {inDir, outDir})
+        if (!QFileInfo(dir).isDir())
+            return usageError(errors, QStringLiteral("'%1' is not a folder").arg(dir));
+    DiskFileSystem inFiles(inDir);
+    DiskFileSystem outFiles(outDir);
+    const Folder in{inFiles, shownPrefix(inDir)};
+    const Folder out{outFiles, shownPrefix(outDir)};
+    return command->run({in, out, parser, output, errors});
+}
+
+} // namespace vellacort::datatool

@@ -1,0 +1,92 @@
+// table: every choice the window allows on each listed terrain, with its
+// figures, as CSV.
+#include "data/loaders.h"
+#include "datatool/choices.h"
+#include "datatool/commands.h"
+#include "datatool/csvwriter.h"
+#include "datatool/inputs.h"
+#include "model/captions.h"
+
+#include <QRegularExpression>
+
+namespace vellacort::datatool {
+
+std::optional<Government> governmentNamed(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (int g = 0; g < governmentCaptions().size(); ++g) {
+        const QString &caption = governmentCaptions()[g];
+        QStringList words =
+            caption.split(QRegularExpression(QStringLiteral("[ ,()]+")), Qt::SkipEmptyParts);
+        words << caption;
+        for (const QString &word : words)
+            if (word.compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<Government>(g);
+    }
+    return std::nullopt;
+}
+
+int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output, QIODevice &errors)
+{
+    QList<Problem> problems;
+    const auto terrain = readInput(in, kTerrainFile, problems);
+    const auto special = readInput(in, kSpecialFile, problems);
+    if (!problems.isEmpty()) {
+        for (const Problem &p : problems)
+            printLine(errors, p.text());
+        return ExitBadData;
+    }
+    QList<ListedTerrain> listed = listedTerrains(terrain->bytes, special->bytes);
+    const auto named = [](const ListedTerrain &t, const QString &name) {
+        return unpadded(t.data.TerrainRec.Name)
+                   .trimmed()
+                   .compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    if (!filter.terrains.isEmpty()) {
+        for (const QString &name : filter.terrains) {
+            if (std::any_of(listed.begin(), listed.end(),
+                            [&](const ListedTerrain &t) { return named(t, name); }))
+                continue;
+            QStringList names;
+            for (const ListedTerrain &t : listed)
+                names << visible(t.data.TerrainRec.Name).trimmed();
+            printLine(errors, QStringLiteral("vellacort-data: no terrain of %1 is named \"%2\"; "
+                                             "its terrains are %3")
+                                  .arg(terrain->shown, name, names.join(QStringLiteral(", "))));
+            return ExitUsage;
+        }
+        listed.removeIf([&](const ListedTerrain &t) {
+            return std::none_of(filter.terrains.begin(), filter.terrains.end(),
+                                [&](const QString &name) { return named(t, name); });
+        });
+    }
+
+    QStringList header = {QStringLiteral("Terrain"), QStringLiteral("Special"),
+                          QStringLiteral("River"), QStringLiteral("Polluted")};
+    header << boxCaptions() << QStringLiteral("Government") << QStringLiteral("Food")
+           << QStringLiteral("Shields") << QStringLiteral("Trade");
+    output.write(csvLine(header));
+    for (const ListedTerrain &t : listed) {
+        const QString terrainName = unpadded(t.data.TerrainRec.Name);
+        forEachChoice(t, [&](const TileState &c) {
+            if (!filter.governments.isEmpty() && !filter.governments.contains(c.government))
+                return true;
+            QStringList row = {terrainName,
+                               c.specialColumn ? unpadded(t.specials[*c.specialColumn]) : QString(),
+                               QString::number(c.river), QString::number(c.polluted)};
+            for (const Box box : kAllBoxes)
+                row << QString::number(int(c.isChecked(box)));
+            row << governmentCaptions()[static_cast<int>(c.government)];
+            if (const auto figures = tileOutput(t, c))
+                for (const std::int16_t v : *figures)
+                    row << QString::number(v);
+            else
+                row << QStringLiteral("overflow") << QStringLiteral("overflow")
+                    << QStringLiteral("overflow");
+            output.write(csvLine(row));
+            return true;
+        });
+    }
+    return ExitSuccess;
+}
+
+} // namespace vellacort::datatool
