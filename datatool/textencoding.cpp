@@ -13,8 +13,8 @@ std::optional<Charset> utf16Order(QByteArrayView bytes)
     if (bytes.startsWith("\xFF\xFE")) return Charset::Utf16LittleEndian;
     if (bytes.startsWith("\xFE\xFF")) return Charset::Utf16BigEndian;
     if (bytes.size() < 2) return std::nullopt;
-    // No text file of ours starts with a zero byte or a character below 256
-    // other than as UTF-16 without its mark.
+    // A CSV file starts with its header's first letter: a zero byte beside it
+    // is UTF-16 saved without its mark.
     if (bytes[0] != 0 && bytes[1] == 0) return Charset::Utf16LittleEndian;
     if (bytes[0] == 0 && bytes[1] != 0) return Charset::Utf16BigEndian;
     return std::nullopt;
@@ -34,7 +34,8 @@ CsvText decodeCsvText(QByteArrayView bytes)
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(bytes); // decodes only when converted
+    // The decoder works, and notes a fault, only when its result is converted.
+    const QString decoded = utf8(bytes);
     if (!utf8.hasError()) return {bytes.toByteArray(), Charset::Utf8, false};
     return {decodeCp1252(bytes).toUtf8(), Charset::Windows1252, false};
 }
