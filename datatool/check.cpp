@@ -4,6 +4,7 @@
 #include "datatool/commands.h"
 #include "datatool/datacsv.h"
 #include "datatool/inputs.h"
+#include "datatool/namewarnings.h"
 #include "datatool/recordfaults.h"
 
 #include <map>
@@ -64,6 +65,15 @@ private:
     QList<Problem> m_found;
 };
 
+// Names that look like ones the calculation knows, or start with spaces.
+QList<Problem> oddNames(const NamedBytes &file, int recordNo, const QString &name, bool terrain)
+{
+    QList<Problem> found;
+    for (const NameWarning &w : nameWarnings(recordNo, name, terrain))
+        found << Problem{file.shown, recordNo, w.at, w.message};
+    return found;
+}
+
 QString recordCount(const NamedBytes &file, int recordLength)
 {
     return QStringLiteral("%1: %2 of %3 bytes")
@@ -85,6 +95,7 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
     for (const ListedTerrain &t : listed) {
         const TerrainRecord &r = t.data.TerrainRec;
         records << r;
+        judge.warnings(oddNames(terrain, t.data.RecordNo, r.Name, true));
         const auto [first, unique] = firstWithName.emplace(r.Name, t.data.RecordNo);
         if (!unique)
             judge.warnings({at(t.data.RecordNo, 1,
@@ -138,6 +149,12 @@ void judgeSpecials(const NamedBytes &special, Verdict &verdict)
     if (const auto partial = partialRecord(special, SpecialRecord::kLength))
         judge.errors({*partial});
     judge.warnings(unprintableNames(special, SpecialRecord::kLength));
+    for (qsizetype at = 0; at + SpecialRecord::kLength <= special.bytes.size();
+         at += SpecialRecord::kLength) {
+        const SpecialRecord r =
+            decodeSpecialRecord(QByteArrayView(special.bytes).sliced(at, SpecialRecord::kLength));
+        judge.warnings(oddNames(special, int(at / SpecialRecord::kLength) + 1, r.Name, false));
+    }
     judge.done();
 }
 

@@ -111,6 +111,10 @@ const QList<Command> &commands()
     static const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
                                           QStringLiteral("Replace terrain.csv and special.csv if "
                                                          "they exist."));
+    static const QCommandLineOption keepNames(
+        QStringLiteral("keep-names"),
+        QStringLiteral(
+            "Keep names that look double-encoded (\"PrÃ©s\" for \"Prés\") as they are."));
     static const QCommandLineOption terrain({QStringLiteral("t"), QStringLiteral("terrain")},
                                             QStringLiteral("Only the terrain named <NAME>; may be "
                                                            "given more than once."),
@@ -129,9 +133,10 @@ const QList<Command> &commands()
          }},
         {QStringLiteral("build"),
          QStringLiteral("Writes Terrain.dat and Special.dat from terrain.csv and special.csv."),
-         {outputOption()},
+         {outputOption(), keepNames},
          [](const Invocation &run) {
-             return buildCommand(run.in, run.out, run.output, run.errors);
+             return buildCommand(run.in, run.out, run.output, run.errors,
+                                 run.options.isSet(keepNames));
          }},
         {QStringLiteral("check"),
          QStringLiteral("Reports what the window would make of Terrain.dat and Special.dat."),

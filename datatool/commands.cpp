@@ -82,19 +82,22 @@ int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &outp
         }
     }
     if (!problems.isEmpty()) return refuse(problems, errors);
-    return write(
-        out,
-        {{kTerrainCsv, terrainCsv(tables.terrains)}, {kSpecialCsv, specialCsv(tables.specials)}},
-        {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+    return write(out,
+                 {{kTerrainCsv, terrainCsv(tables.terrains, tables.specials)},
+                  {kSpecialCsv, specialCsv(tables.specials)}},
+                 {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
-int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors)
+int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors,
+                 bool keepNames)
 {
     QList<Problem> problems;
     const auto terrain = readInput(in, kTerrainCsv, problems);
     const auto special = readInput(in, kSpecialCsv, problems);
     DataTables tables;
-    if (terrain && special) tables = parseCsvFiles(*terrain, *special, problems);
+    if (terrain && special) tables = parseCsvFiles(*terrain, *special, problems, keepNames);
+    for (const QString &note : tables.notes)
+        printLine(output, note);
     if (!problems.isEmpty()) return refuse(problems, errors);
     return write(
         out,

@@ -48,8 +48,10 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
 int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &output,
                 QIODevice &errors);
 
-// terrain.csv and special.csv to Terrain.dat and Special.dat.
-int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors);
+// terrain.csv and special.csv to Terrain.dat and Special.dat; names that look
+// double-encoded are refused unless `keepNames`.
+int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevice &errors,
+                 bool keepNames = false);
 
 // What the window would make of Terrain.dat and Special.dat.
 int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors);

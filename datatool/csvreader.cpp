@@ -1,5 +1,8 @@
 #include "datatool/csvreader.h"
 
+#include "datatool/textencoding.h"
+
+#include <algorithm>
 #include <csv.h>
 
 namespace vellacort::datatool {
@@ -9,7 +12,7 @@ namespace {
 // reader knows where each one began.
 class Reader {
 public:
-    Reader() { start(); }
+    explicit Reader(char separator) : m_separator(separator) { start(); }
     ~Reader() { csv_free(&m_parser); }
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
@@ -32,6 +35,9 @@ public:
                 continue;
             }
             advance(c);
+            // An empty field starts right after the separator that ends
+            // the one before it.
+            if (m_awaitingField && c != '\r' && c != '\n') m_fieldStart = m_position;
             ++i;
         }
         if (csv_fini(&m_parser, onField, onRow, this) != 0 || csv_error(&m_parser) != CSV_SUCCESS)
@@ -45,6 +51,7 @@ private:
     void start()
     {
         csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI);
+        csv_set_delim(&m_parser, static_cast<unsigned char>(m_separator));
         // Spaces belong to the field, as RFC 4180 has it.
         csv_set_space_func(&m_parser, [](unsigned char) { return 0; });
     }
@@ -54,8 +61,9 @@ private:
         m_content.problems << CsvProblem{
             m_position, c == '"' ? QStringLiteral("a quote inside an unquoted field: put the field "
                                                   "in quotes and double each quote in it")
-                                 : QStringLiteral("only a comma or the end of the line may follow "
-                                                  "a closing quote")};
+                                 : QStringLiteral("only a %1 or the end of the line may follow a "
+                                                  "closing quote")
+                                       .arg(separatorName(m_separator))};
         csv_free(&m_parser);
         start();
         m_row.clear();
@@ -90,6 +98,7 @@ private:
         r->m_awaitingField = true;
     }
 
+    char m_separator;
     csv_parser m_parser;
     CsvContent m_content;
     QList<CsvField> m_row;
@@ -101,9 +110,23 @@ private:
 
 } // namespace
 
-CsvContent readCsv(QByteArrayView text)
+CsvContent readCsv(QByteArrayView text, char separator)
 {
-    return Reader().read(text);
+    return Reader(separator).read(text);
+}
+
+void dropSpreadsheetPadding(CsvContent &csv)
+{
+    const auto empty = [](const CsvField &f) { return f.bytes.isEmpty(); };
+    csv.rows.removeIf(
+        [&](const QList<CsvField> &row) { return std::all_of(row.begin(), row.end(), empty); });
+    if (csv.rows.isEmpty()) return;
+    qsizetype width = csv.rows.first().size();
+    while (width > 1 && empty(csv.rows.first()[width - 1]))
+        --width;
+    for (QList<CsvField> &row : csv.rows)
+        while (row.size() > width && empty(row.last()))
+            row.removeLast();
 }
 
 } // namespace vellacort::datatool

@@ -28,10 +28,15 @@ struct CsvContent {
     QList<CsvProblem> problems;  // a line that breaks the quoting is no row
 };
 
-// Splits comma-separated text into fields, with RFC 4180 quoting. A leading
-// byte-order mark is skipped; lines may end in LF, CR LF or CR; nothing is
-// trimmed. A line with a quoting fault is reported and skipped, and reading
-// goes on with the next line.
-CsvContent readCsv(QByteArrayView text);
+// Splits UTF-8 text into fields at `separator`, with RFC 4180 quoting. A
+// leading byte-order mark is skipped; lines may end in LF, CR LF or CR;
+// nothing is trimmed. A line with a quoting fault is reported and skipped, and
+// reading goes on with the next line.
+CsvContent readCsv(QByteArrayView text, char separator = ',');
+
+// What a spreadsheet adds when it saves a rectangle of cells: rows whose cells
+// are all empty are dropped, and each later row loses the empty fields at its
+// end that reach past the first row's last non-empty field.
+void dropSpreadsheetPadding(CsvContent &csv);
 
 } // namespace vellacort::datatool

@@ -3,6 +3,8 @@
 #include "datatool/csvreader.h"
 #include "datatool/csvwriter.h"
 #include "datatool/recordfaults.h"
+#include "datatool/specialnames.h"
+#include "datatool/textencoding.h"
 #include "services/cp1252.h"
 
 #include <algorithm>
@@ -113,26 +115,34 @@ QString header(const QStringList &columns)
     return columns.join(u',');
 }
 
-template <typename Record>
-QByteArray csvOf(const QList<Record> &records, const QStringList &columns)
+template <typename Record> QStringList fieldsOf(const Record &r)
 {
-    QByteArray text = csvLine(columns);
-    for (const Record &r : records) {
-        QStringList fields = {unpadded(r.Name)};
-        for (const NumberField<Record> &field : RecordFields<Record>::numbers)
-            fields << QString::number(r.*field.member);
-        text += csvLine(fields);
-    }
-    return text;
+    QStringList fields = {unpadded(r.Name)};
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        fields << QString::number(r.*field.member);
+    return fields;
 }
 
 // One CSV file as the rows after its header; its problems are noted.
 class CsvFile {
 public:
-    CsvFile(const NamedBytes &file, const QStringList &columns, QList<Problem> &problems)
-        : m_shown(file.shown), m_columns(columns), m_problems(problems)
+    // `optional` columns may follow `columns`, all of them or none.
+    CsvFile(const NamedBytes &file, const QStringList &columns, const QStringList &optional,
+            bool keepNames, QList<Problem> &problems, QStringList &notes)
+        : m_shown(file.shown), m_columns(columns), m_keepNames(keepNames), m_problems(problems)
     {
-        const CsvContent csv = readCsv(file.bytes);
+        const CsvText text = decodeCsvText(file.bytes);
+        if (text.charset == Charset::Windows1252)
+            notes << QStringLiteral("%1: not UTF-8 text, so read as Windows-1252").arg(m_shown);
+        else if (text.charset != Charset::Utf8)
+            notes << QStringLiteral("%1: read as %2").arg(m_shown, charsetName(text.charset));
+        if (text.undecodable)
+            m_problems << Problem{m_shown, 0, 0,
+                                  QStringLiteral("is not valid %1 text: save the file as UTF-8")
+                                      .arg(charsetName(text.charset))};
+        m_separator = detectSeparator(text.utf8);
+        CsvContent csv = readCsv(text.utf8, m_separator);
+        dropSpreadsheetPadding(csv);
         for (const CsvProblem &p : csv.problems)
             note(p.at, p.message);
         m_rows = csv.rows;
@@ -146,10 +156,15 @@ public:
         const QList<CsvField> first = m_rows.takeFirst();
         // Each line with a quoting fault would have been a record.
         m_faultyLines = int(csv.problems.size());
-        if (!isHeader(first))
+        if (!isHeader(first, columns) && !isHeader(first, columns + optional)) {
+            const QString more =
+                optional.isEmpty()
+                    ? QString()
+                    : QStringLiteral(", with or without %1 after it").arg(header(optional));
             note(first.first().at,
-                 QStringLiteral("missing header: the first line must be %1").arg(header(columns)));
-        else if (m_rows.isEmpty() && m_faultyLines == 0)
+                 QStringLiteral("the first line is not the header: found \"%1\", expected \"%2\"%3")
+                     .arg(asFound(first), header(columns), more));
+        } else if (m_rows.isEmpty() && m_faultyLines == 0)
             note({first.first().at.line + 1, 1},
                  QStringLiteral("no records: each line after the header is one record"));
     }
@@ -170,26 +185,22 @@ public:
             return std::nullopt;
         }
         QStringList texts;
-        bool utf8 = true;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            // A byte-order mark inside the file is a character like any other.
-            QStringDecoder decode(QStringDecoder::Utf8,
-                                  QStringDecoder::Flag::Stateless |
-                                      QStringDecoder::Flag::ConvertInitialBom);
-            texts << decode(row[i].bytes);
-            if (decode.hasError()) {
-                note(row[i].at, QStringLiteral("%1 is not UTF-8 text: save the file as UTF-8")
-                                    .arg(m_columns[i]));
-                utf8 = false;
-            }
-        }
-        if (!utf8) return std::nullopt;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            texts << fieldText(row[i]);
         return texts;
     }
 
     std::optional<QString> name(const QString &text, const CsvField &field)
     {
         const QString name = unpadded(text);
+        if (const auto meant = undoubledName(name); meant && !m_keepNames) {
+            note(field.at, QStringLiteral("Name \"%1\" is probably \"%2\" encoded twice: the "
+                                          "spreadsheet opened the file in another character set; "
+                                          "open it again choosing UTF-8, or give --keep-names to "
+                                          "keep the name as it is")
+                               .arg(visible(name), visible(*meant)));
+            return std::nullopt;
+        }
         bool ok = true;
         if (const auto c = firstUnprintable(name)) {
             const QString character = QStringView(QChar::fromUcs4(*c)).toString();
@@ -229,19 +240,38 @@ public:
     }
 
 private:
-    bool isHeader(const QList<CsvField> &row) const
+    static QString fieldText(const CsvField &field)
     {
-        if (row.size() != m_columns.size()) return false;
+        // A byte-order mark inside the file is a character like any other.
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                        QStringDecoder::Flag::ConvertInitialBom);
+        return decode(field.bytes);
+    }
+
+    // A line as the file has it, its quotes aside.
+    QString asFound(const QList<CsvField> &row) const
+    {
+        QStringList texts;
+        for (const CsvField &field : row)
+            texts << visible(fieldText(field));
+        return texts.join(QLatin1Char(m_separator));
+    }
+
+    // Whether the row names `columns`, which are then the file's.
+    bool isHeader(const QList<CsvField> &row, const QStringList &columns)
+    {
+        if (row.size() != columns.size()) return false;
         for (qsizetype i = 0; i < row.size(); ++i)
-            if (QString::fromUtf8(row[i].bytes)
-                    .trimmed()
-                    .compare(m_columns[i], Qt::CaseInsensitive) != 0)
+            if (fieldText(row[i]).trimmed().compare(columns[i], Qt::CaseInsensitive) != 0)
                 return false;
+        m_columns = columns;
         return true;
     }
 
     QString m_shown;
     QStringList m_columns;
+    bool m_keepNames;
+    char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;
     int m_faultyLines = 0;
@@ -252,6 +282,7 @@ private:
 struct RowValues {
     std::optional<QString> name;
     QList<std::optional<std::int16_t>> numbers;
+    QStringList optional; // the fields of the optional columns, when given
 
     bool complete() const
     {
@@ -270,6 +301,7 @@ std::optional<RowValues> rowValues(CsvFile &file, const QList<CsvField> &row,
     values.name = file.name(texts->at(0), row[0]);
     for (qsizetype i = 1; i < columns.size(); ++i)
         values.numbers << file.number(texts->at(i), row[i], columns[i]);
+    values.optional = texts->mid(columns.size());
     return values;
 }
 
@@ -290,29 +322,39 @@ template <typename Record> int columnOf(const NumberField<Record> &field)
 
 } // namespace
 
-QByteArray terrainCsv(const QList<TerrainRecord> &terrains)
+QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials)
 {
-    return csvOf(terrains, kTerrainColumns);
+    QByteArray text = csvLine(kTerrainColumns + kSpecialNameColumns);
+    for (const TerrainRecord &r : terrains)
+        text += csvLine(fieldsOf(r) + specialNameFields(r, specials));
+    return text;
 }
 
 QByteArray specialCsv(const QList<SpecialRecord> &specials)
 {
-    return csvOf(specials, kSpecialColumns);
+    QByteArray text = csvLine(kSpecialColumns);
+    for (const SpecialRecord &r : specials)
+        text += csvLine(fieldsOf(r));
+    return text;
 }
 
 DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
-                         QList<Problem> &problems)
+                         QList<Problem> &problems, bool keepNames)
 {
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
-    CsvFile specialFile(special, kSpecialColumns, specialProblems);
+    QStringList terrainNotes;
+    CsvFile specialFile(special, kSpecialColumns, {}, keepNames, specialProblems, tables.notes);
     for (const QList<CsvField> &row : specialFile.rows()) {
         const auto v = rowValues(specialFile, row, kSpecialColumns);
         if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
     }
     const int specialCount = specialFile.records();
 
-    CsvFile terrainFile(terrain, kTerrainColumns, terrainProblems);
+    CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, keepNames, terrainProblems,
+                        terrainNotes);
+    // Names are checked against special.csv only when it was read without fault.
+    const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {
         const auto v = rowValues(terrainFile, row, kTerrainColumns);
         if (!v) continue;
@@ -325,11 +367,21 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
                     specialNumberFault(*field, *number, specialCount, special.shown)) {
                 terrainFile.note(row[column].at, *fault);
                 ok = false;
+                continue;
+            }
+            const bool first = field == kSpecialNumbers[0];
+            const qsizetype nameColumn = kTerrainColumns.size() + (first ? 0 : 1);
+            if (!specialsRead || nameColumn >= row.size()) continue;
+            if (const auto mismatch = specialNameMismatch(
+                    first, *number, v->optional[first ? 0 : 1], tables.specials, special.shown)) {
+                terrainFile.note(row[nameColumn].at, *mismatch);
+                ok = false;
             }
         }
         if (ok) tables.terrains << recordOf<TerrainRecord>(*v);
     }
     // In the order of the lines, terrain.csv first.
+    tables.notes = terrainNotes + tables.notes;
     for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
         sortByPosition(*list);
         problems << *list;

@@ -31,6 +31,7 @@ struct NamedBytes {
 struct DataTables {
     QList<TerrainRecord> terrains;
     QList<SpecialRecord> specials;
+    QStringList notes; // how a file was read when not as plain UTF-8, a line each
 };
 
 inline const QString kTerrainCsv = QStringLiteral("terrain.csv");
@@ -41,13 +42,15 @@ extern const QStringList kTerrainColumns;
 extern const QStringList kSpecialColumns;
 
 // The header row, then one line per record; names without their padding.
-QByteArray terrainCsv(const QList<TerrainRecord> &terrains);
+// Each terrain's line ends in the names of its specials.
+QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials);
 QByteArray specialCsv(const QList<SpecialRecord> &specials);
 
 // The records two CSV files hold. Every problem in them goes to `problems`;
-// the records are complete only when there is none.
+// the records are complete only when there is none. A name that looks
+// double-encoded is a problem unless `keepNames`.
 DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
-                         QList<Problem> &problems);
+                         QList<Problem> &problems, bool keepNames = false);
 
 // The records of two record files, refusing into `problems` what their CSV
 // form could not give back byte for byte: a partial record, a name that is

@@ -41,7 +41,7 @@ _vellacort_data()
         local options='--help'
         case $command in
         dump) options+=' --output --force' ;;
-        build) options+=' --output' ;;
+        build) options+=' --output --keep-names' ;;
         table) options+=' --terrain --government' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -31,14 +31,14 @@ void expect(bool condition, const char *what)
     if (!condition) fail(what);
 }
 
-int run(MemoryFileSystem &files, bool dump)
+int run(MemoryFileSystem &files, bool dump, bool keepNames)
 {
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
     const Folder folder{files, QString()};
     const int status = dump ? dumpCommand(folder, folder, false, output, errors)
-                            : buildCommand(folder, folder, output, errors);
+                            : buildCommand(folder, folder, output, errors, keepNames);
     expect(status == ExitSuccess ? errors.data().isEmpty() : !errors.data().isEmpty(),
            "problems are said exactly when a command fails");
     expect(files.openCount() == 0, "a file is left open");
@@ -65,7 +65,7 @@ bool sameRecords(const DataTables &built, const DataTables &accepted)
 
 // Returns how often the build called each operation of the seam.
 std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
-                                const QByteArray &specialCsvBytes, bool oldFiles,
+                                const QByteArray &specialCsvBytes, bool oldFiles, bool keepNames,
                                 std::optional<MemoryFileSystem::Fault> fault)
 {
     MemoryFileSystem files;
@@ -77,10 +77,18 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
     }
     const auto before = files.files();
     QList<Problem> problems;
-    const DataTables accepted =
-        parseCsvFiles({kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems);
+    const DataTables accepted = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
+                                              {kSpecialCsv, specialCsvBytes}, problems, keepNames);
+    if (problems.isEmpty() && !keepNames) {
+        QList<Problem> kept;
+        const DataTables keptTables = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
+                                                    {kSpecialCsv, specialCsvBytes}, kept, true);
+        expect(kept.isEmpty() && keptTables.terrains == accepted.terrains &&
+                   keptTables.specials == accepted.specials,
+               "--keep-names changes what is accepted without it");
+    }
     files.failAt(fault);
-    const int status = run(files, false);
+    const int status = run(files, false, keepNames);
     if (status != ExitSuccess) {
         expect(!problems.isEmpty() || files.faultHit(), "build failed on good input");
         expect(files.files() == before, "a failed build changed a file");
@@ -128,16 +136,17 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
     decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
                    {QStringLiteral("Special.dat"), specialDatBytes}, problems);
     const auto before = files.files();
-    const int status = run(files, true);
+    const int status = run(files, true, false);
     expect((status == ExitSuccess) == problems.isEmpty(), "dump and its check disagree");
     if (status != ExitSuccess) {
         expect(files.files() == before, "a refused dump wrote a file");
         return;
     }
-    // Only the CSV files are left: build must give the record files back.
+    // Only the CSV files are left: build must give the record files back,
+    // names that merely look double-encoded kept.
     files.remove(QStringLiteral("Terrain.dat"));
     files.remove(QStringLiteral("Special.dat"));
-    expect(run(files, false) == ExitSuccess, "build refuses what dump wrote");
+    expect(run(files, false, true) == ExitSuccess, "build refuses what dump wrote");
     expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
                files.file(QStringLiteral("Special.dat")) == specialDatBytes,
            "build of dump's output changes a byte");
@@ -147,8 +156,8 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
 
 // Mode byte: 1 dump instead of build, 2 old record files present, 4 then
 // every call of the build failing in turn, one build each (then a byte that
-// picks the error); then the first file's length (uint16), the first file and
-// the second.
+// picks the error), 8 build with --keep-names; then the first file's length
+// (uint16), the first file and the second.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static constexpr std::int16_t kErrors[] = {ErrDeviceIO, ErrPathFileAccess, ErrPermissionDenied,
@@ -162,10 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzDump(first, second);
         return 0;
     }
-    const std::map<FileOp, int> calls = fuzzBuild(first, second, mode & 2, std::nullopt);
+    const bool keepNames = mode & 8;
+    const std::map<FileOp, int> calls = fuzzBuild(first, second, mode & 2, keepNames, std::nullopt);
     if (mode & 4)
         for (const auto &[op, count] : calls)
             for (int nth = 1; nth <= count; ++nth)
-                fuzzBuild(first, second, mode & 2, MemoryFileSystem::Fault{op, nth, error});
+                fuzzBuild(first, second, mode & 2, keepNames,
+                          MemoryFileSystem::Fault{op, nth, error});
     return 0;
 }

@@ -97,7 +97,8 @@ write("fuzz_logentry", "utf16", logentry(-32768, 32767, 6, 5, NOON,
 
 # fuzz_csvbuild: mode (1 dump instead of build, 2 old record files present,
 # 4 then every call of the build failing in turn: then the error index, a
-# byte), the first file's length (uint16), the first file, then the second.
+# byte; 8 build with --keep-names), the first file's length (uint16), the
+# first file, then the second.
 def csvbuild(mode, first, second, fault=None):
     return bytes([mode, *(fault or ())]) + struct.pack("<H", len(first)) + first + second
 
@@ -115,5 +116,23 @@ write("fuzz_csvbuild", "bad-lines",
 # A byte-order mark inside a name is no Windows-1252 character.
 write("fuzz_csvbuild", "bom-in-name", csvbuild(0, HEADER + b"\nO\xef\xbb\xbfn,1,0,2,0,0,0,1,0\n",
                                               b"Name,Food,Shields,Trade\nFish,2,0,0\n"))
+# As spreadsheets save them: other separators and character sets, empty
+# cells, double-encoded names, the specials' names beside their numbers.
+SPECIALS = b"Name,Food,Shields,Trade\nFish,2,0,0\nWhales,1,1,0\n"
+write("fuzz_csvbuild", "semicolons-quoted",
+      csvbuild(0, HEADER.replace(b",", b";") + b'\n"Ocean";1;0;2;0;0;0;1;2\n',
+               SPECIALS.replace(b",", b";")))
+write("fuzz_csvbuild", "tabs-utf16",
+      csvbuild(0, b"\xff\xfe" + (HEADER.replace(b",", b"\t") + b"\r\nOc\xc3\xa9an\t1\t0\t2\t0\t0\t0\t1\t2\r\n")
+               .decode().encode("utf-16-le"), SPECIALS.decode().encode("utf-16-be")))
+write("fuzz_csvbuild", "windows-1252",
+      csvbuild(0, HEADER + b"\nCaf\xe9 \x80,1,0,2,0,0,0,1,2\n", SPECIALS))
+write("fuzz_csvbuild", "double-encoded-kept",
+      csvbuild(8, HEADER + b"\nPr\xc3\x83\xc2\xa9s,1,0,2,0,0,0,1,2\n", SPECIALS))
+write("fuzz_csvbuild", "empty-cells",
+      csvbuild(0, HEADER + b',\nOcean,1,0,2,0,0,0,1,2,""\n,,,,,,,,,\n', SPECIALS + b",,,\n"))
+write("fuzz_csvbuild", "special-names",
+      csvbuild(0, HEADER + b",FirstSpecialName,SecondSpecialName\nOcean,1,0,2,0,0,0,1,2,Fish,Whales\n"
+               b"Hills,1,0,0,0,3,0,2,0,Fish,\n", SPECIALS))
 write("fuzz_csvbuild", "shipped-dat", csvbuild(1, TERRAIN, SPECIAL))
 write("fuzz_csvbuild", "partial-dat", csvbuild(1, TERRAIN[:100], SPECIAL[:40]))

@@ -42,9 +42,12 @@ int roundHalvesToEven(int halves)
     return below % 2 == 0 ? below : below + 1;
 }
 
+constexpr const char16_t *kOcean = u"Ocean";
+constexpr const char16_t *kFarmland[] = {u"Desert", u"Grassland", u"Hills", u"Plains", u"Tundra"};
+
 bool canCarryFarm(QStringView name)
 {
-    for (const char16_t *farmland : {u"Desert", u"Grassland", u"Hills", u"Plains", u"Tundra"})
+    for (const char16_t *farmland : kFarmland)
         if (name == QStringView(farmland)) return true;
     return false;
 }
@@ -107,7 +110,7 @@ std::int16_t pollutionRounding(std::int16_t v)
 YieldArray computeTileOutput(const TileInputs &in)
 {
     const QStringView name = trimSpaces(in.terrainName);
-    const bool ocean = name == QStringView(u"Ocean");
+    const bool ocean = name == QStringView(kOcean);
 
     YieldArray out = in.baseYields;
     // A river brings Trade, except at sea.
@@ -132,6 +135,14 @@ YieldArray computeTileOutput(const TileInputs &in)
         for (const Yield yield : kYields)
             out[yield] = pollutionRounding(out[yield]);
     return out;
+}
+
+QStringList recognisedTerrainNames()
+{
+    QStringList names = {QString::fromUtf16(kOcean)};
+    for (const char16_t *farmland : kFarmland)
+        names << QString::fromUtf16(farmland);
+    return names;
 }
 
 } // namespace vellacort

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <QString>
+#include <QStringList>
 
 namespace vellacort {
 
@@ -31,5 +32,9 @@ std::int16_t pollutionRounding(std::int16_t v);
 // Food, Shields and Trade of the tile. Raises RuntimeError 6 (Overflow) when a
 // step leaves the 16-bit signed range.
 YieldArray computeTileOutput(const TileInputs &in);
+
+// The terrain names the rules single out, in exact letter case: "Ocean", then
+// the terrains that can carry a farm.
+QStringList recognisedTerrainNames();
 
 } // namespace vellacort

@@ -45,6 +45,9 @@ void tst_datacheck::check_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("summary");
+    const QString farmRules = QStringLiteral(
+        "so the calculation gives it the general rules: with Farm checked, no works multiplier "
+        "applies");
 
     QTest::newRow("shipped") << readFile(shippedDir() + "/Terrain.dat")
                              << readFile(shippedDir() + "/Special.dat") << 0 << QStringList{}
@@ -83,6 +86,30 @@ void tst_datacheck::check_data()
                        "Special.dat:2:3: warning: record 2: the name holds byte 0x1B, which is "
                        "not printable Windows-1252 text"}
         << "0 errors, 4 warnings";
+    QTest::newRow("names the calculation does not know as they look")
+        << elevenTerrains([](auto &r) {
+               r[2].Name = paddedName(QStringLiteral("Grassland\u00a0"));
+               r[4].Name = paddedName("hills");
+               r[5].Name = paddedName("  Ocean");
+               r[7].Name = paddedName("OCEAN");
+               r[8].Name = paddedName("Plai ns");
+           })
+        << specialFile({special(" Fish", 2, 0, 0), special("Whales", 1, 1, 0)}) << 0
+        << QStringList{"Terrain.dat:3:10: warning: record 3: the name \"Grassland\u00a0\" is not "
+                       "\"Grassland\": it holds U+00A0, white space other than a plain space, " +
+                           farmRules,
+                       "Terrain.dat:5:1: warning: record 5: the name \"hills\" is not \"Hills\" in "
+                       "letter case, " +
+                           farmRules,
+                       "Terrain.dat:6:1: warning: record 6: the name \"  Ocean\" starts with "
+                       "spaces: the window lists it with them, ahead of the names without, and "
+                       "the calculation ignores them",
+                       "Terrain.dat:8:1: warning: record 8: the name \"OCEAN\" is not \"Ocean\" in "
+                       "letter case, so the calculation gives it the general rules: a river adds "
+                       "Trade, pollution halves it, and Harbor and Offshore Platform add nothing",
+                       "Special.dat:1:1: warning: record 1: the name \" Fish\" starts with spaces: "
+                       "the window lists it with them, ahead of the names without"}
+        << "0 errors, 5 warnings";
     QTest::newRow("records never listed")
         << elevenTerrains([](auto &r) { r << r[0] << r[0]; }) << kTwoSpecials << 0
         << QStringList{"Terrain.dat:12:1: warning: records 12 to 13 are never listed: the window "
