@@ -4,6 +4,7 @@
 #include "widgets/appearance.h"
 
 #include <cstdio>
+#include <optional>
 #include <QApplication>
 
 namespace {
@@ -12,12 +13,13 @@ namespace {
 // (XWayland in a Wayland session too) the program asks for the xcb platform,
 // and only without one for a native Wayland client. A platform the user chose
 // stands. With no display that answers the program says so itself, rather
-// than leave Qt to abort; returns false then.
-bool chooseDisplay()
+// than leave Qt to abort; returns false then. `check` keeps the X server's
+// answer open until Qt has connected.
+bool chooseDisplay(std::optional<vellacort::X11DisplayCheck> &check)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
     const QByteArray x11 = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
-    if (!x11.isEmpty() && vellacort::x11DisplayAnswers()) {
+    if (!x11.isEmpty() && check.emplace().answers()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         return true;
     }
@@ -46,8 +48,10 @@ bool chooseDisplay()
 
 int main(int argc, char *argv[])
 {
-    if (!chooseDisplay()) return 1;
+    std::optional<vellacort::X11DisplayCheck> check;
+    if (!chooseDisplay(check)) return 1;
     QApplication app(argc, argv);
+    check.reset();
     vellacort::applyAppearance(app);
     vellacort::QtPlatform platform;
     vellacort::showStartupWindow(platform);

@@ -9,12 +9,15 @@
 
 namespace vellacort {
 
-bool x11DisplayAnswers()
+X11DisplayCheck::X11DisplayCheck()
+    : m_connection(xcb_connect(nullptr, nullptr)),
+      m_answers(xcb_connection_has_error(m_connection) == 0)
 {
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c); // also frees a connection that failed
-    return answers;
+}
+
+X11DisplayCheck::~X11DisplayCheck()
+{
+    xcb_disconnect(m_connection); // also frees a connection that failed
 }
 
 bool waylandDisplayAnswers()
