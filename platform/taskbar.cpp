@@ -27,6 +27,14 @@ void keepOutOfTaskbar(QWidget *window)
         return;
     }
 
+    // openbox gives a normal window out of the taskbar no focus when it maps,
+    // and no place in Alt+Tab, whatever its user time. The dialog type would
+    // do for openbox, but mutter puts an ownerless dialog back in the
+    // taskbar. So such a window asks to be activated once it is mapped, as an
+    // application may: the toolkit then sends _NET_ACTIVE_WINDOW with the
+    // time of its last event, and the manager still weighs the request.
+    if (window->windowType() == Qt::Window) window->activateWindow();
+
     // Before mapping, the state is the window's own property; keep what is there.
     std::vector<uint32_t> atoms =
         x11::property(c, id, state, XCB_ATOM_ATOM, 1024).value_or(std::vector<uint32_t>{});

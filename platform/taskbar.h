@@ -7,7 +7,9 @@ namespace vellacort {
 // Asks the window manager to leave the window out of the taskbar
 // (_NET_WM_STATE_SKIP_TASKBAR). Qt has no flag for it on X11. Before the
 // window is mapped the state is written into the window's property, which Qt
-// keeps when it maps the window; after, the window manager is asked. Does
+// keeps when it maps the window; after, the window manager is asked. A normal
+// (ownerless) window that is not mapped yet also asks to be activated once it
+// is, since some managers give such a window no focus by themselves. Does
 // nothing off X11.
 void keepOutOfTaskbar(QWidget *window);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+struct xcb_connection_t;
+
+namespace vellacort {
+
+// A connection to the X server that DISPLAY names, made to learn whether the
+// server answers and closed when the object goes. Keep it until the toolkit
+// has connected: an X server whose last client leaves resets itself, and a
+// connection made while it resets fails.
+class X11DisplayCheck {
+public:
+    X11DisplayCheck();
+    ~X11DisplayCheck();
+    X11DisplayCheck(const X11DisplayCheck &) = delete;
+    X11DisplayCheck &operator=(const X11DisplayCheck &) = delete;
+
+    bool answers() const { return m_answers; }
+
+private:
+    xcb_connection_t *m_connection;
+    bool m_answers;
+};
+
+// True when the Wayland display that WAYLAND_DISPLAY names (a socket in
+// XDG_RUNTIME_DIR, or a path) takes a connection; the connection is made and
+// closed again. A socket left behind by a compositor that has ended does not.
+bool waylandDisplayAnswers();
+
+} // namespace vellacort

@@ -1,0 +1,100 @@
+"""From start to a result with the keyboard alone, as a user who cannot use
+a mouse meets the program: nothing is clicked and no window is activated from
+outside. Keys go to whatever window the manager has made active, through the
+real keyboard (XTEST); what has the focus and the figures are read over the
+AT-SPI bus, as a screen reader would."""
+
+import re
+import unittest
+
+from harness import ABOUT_CAPTION, LONG_CAPTION, RealWindowTest, wait_for
+from test_atspi import AccessibilityBus, skip_reason
+
+ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
+MAIN = "^" + re.escape(LONG_CAPTION) + "$"
+
+
+class KeyboardOnlyTest(RealWindowTest):
+    @classmethod
+    def setUpClass(cls):
+        reason = skip_reason()
+        if reason:
+            raise unittest.SkipTest(reason)
+        super().setUpClass()
+        try:
+            cls.bus = AccessibilityBus(cls.x)
+        except BaseException:
+            cls.x.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.stop()
+        super().tearDownClass()
+
+    def type(self, *keys):
+        """Types on the keyboard into the active window, whichever it is."""
+        self.x.run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys))
+
+    def focused(self, app):
+        """(role, name) of the controls that hold the keyboard focus. Qt marks
+        the current entry of a list focused even after the list has passed the
+        focus on, so list entries are left out."""
+        return [(c["role"], c["name"]) for c in self.bus.query("tree", app.proc.pid)
+                if "focused" in c["states"] and c["role"] != "list item"]
+
+    def figures(self, app):
+        return [c["name"] for c in self.bus.query("tree", app.proc.pid)
+                if c["role"] == "label" and re.match(r"^(Food|Shields|Trade) -?\d+$", c["name"])]
+
+    def assertActiveWithFocus(self, app, window, what, control):
+        try:
+            wait_for(lambda: self.x.active_window() == window, timeout=5,
+                     what=what + " to be the active window")
+        except AssertionError:
+            self.fail("%s is not the active window (active: %s)"
+                      % (what, self.x.active_window()))
+        try:
+            wait_for(lambda: self.focused(app) == [control], timeout=5,
+                     what="the focus on " + repr(control))
+        except AssertionError:
+            self.assertEqual(self.focused(app), [control])
+
+    def assertFigures(self, app, expected):
+        try:
+            wait_for(lambda: self.figures(app) == expected, timeout=5, what="figures")
+        except AssertionError:
+            self.assertEqual(self.figures(app), expected)
+
+    def test_from_start_to_a_result_by_keys_alone(self):
+        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
+                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        box = app.wait_window(ABOUT)
+        wait_for(lambda: self.bus.query("tree", app.proc.pid), timeout=15,
+                 what="the program on the bus")
+        # The start-up box is active at once, OK holding the focus.
+        self.assertActiveWithFocus(app, box, "the About box", ("push button", "OK"))
+
+        self.type("Return")
+        main = app.wait_window(MAIN)
+        wait_for(lambda: app.windows(ABOUT) == [], what="the About box to close")
+        self.assertActiveWithFocus(app, main, "the main window", ("combo box", "Type"))
+        self.assertFigures(app, ["Food 0", "Shields 0", "Trade 0"])
+
+        # The arrow keys pick in the sorted list: Desert, Forest, back to Desert.
+        self.type("Down", "Down")
+        self.assertFigures(app, ["Food 1", "Shields 2", "Trade 0"])
+        self.type("Up")
+        self.assertFigures(app, ["Food 0", "Shields 1", "Trade 0"])
+
+        # Tab past Special Resources and Polluted to Irrigation; Space ticks it.
+        self.type("Tab", "Tab", "Tab")
+        wait_for(lambda: self.focused(app) == [("check box", "Irrigation")], timeout=5,
+                 what="the focus on Irrigation")
+        self.type("space")
+        self.assertFigures(app, ["Food 1", "Shields 1", "Trade 0"])
+        self.assertEqual(self.x.active_window(), main)
+
+
+if __name__ == "__main__":
+    unittest.main()
