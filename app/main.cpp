@@ -24,8 +24,15 @@ bool chooseDisplay(std::optional<vellacort::X11DisplayCheck> &check)
         return true;
     }
     if (!wayland.isEmpty() && vellacort::waylandDisplayAnswers()) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        return true;
+        if (vellacort::waylandPlatformInstalled()) {
+            qputenv("QT_QPA_PLATFORM", "wayland");
+            return true;
+        }
+        std::fprintf(stderr,
+                     "Vellacort: no display: %s, and Qt's Wayland platform (package "
+                     "qt6-wayland) is not installed.\n",
+                     x11.isEmpty() ? "DISPLAY is not set" : "the X server does not answer");
+        return false;
     }
     if (x11.isEmpty() && wayland.isEmpty())
         std::fputs("Vellacort: no display: set DISPLAY to an X server to run this program.\n",

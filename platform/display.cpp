@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -41,6 +43,17 @@ bool waylandDisplayAnswers()
         ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return answers;
+}
+
+bool waylandPlatformInstalled()
+{
+    // The toolkit looks for platform plugins in "platforms" below each of its
+    // library paths (QT_PLUGIN_PATH's among them).
+    const QStringList plugins = {QStringLiteral("libqwayland-*.so")};
+    for (const QString &path : QCoreApplication::libraryPaths())
+        if (!QDir(path + QStringLiteral("/platforms")).entryList(plugins, QDir::Files).isEmpty())
+            return true;
+    return false;
 }
 
 } // namespace vellacort

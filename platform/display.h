@@ -27,4 +27,8 @@ private:
 // closed again. A socket left behind by a compositor that has ended does not.
 bool waylandDisplayAnswers();
 
+// True when the toolkit's Wayland platform plugin is installed (Debian's
+// qt6-wayland); without it a Wayland client cannot start at all.
+bool waylandPlatformInstalled();
+
 } // namespace vellacort
