@@ -21,6 +21,7 @@ class QRadioButton;
 namespace vellacort {
 
 class Platform;
+class ResultAnnouncer;
 
 inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
@@ -99,6 +100,7 @@ private:
     Platform &m_platform;
     TileData m_tile;
     std::unique_ptr<Boxes> m_boxes;
+    ResultAnnouncer *m_results;
 };
 
 } // namespace vellacort
