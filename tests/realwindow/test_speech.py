@@ -197,6 +197,17 @@ class SpokenResultsTest(RealWindowTest):
         return [c["name"] for c in self.bus.query("tree", app.proc.pid)
                 if "focused" in c["states"] and c["role"] in CONTROLS]
 
+    def open_help_menu(self, app):
+        """Alt+H, held as a person holds it, until the Help menu shows."""
+        self.x.run(["xdotool", "keydown", "Alt_L"])
+        time.sleep(0.1)
+        self.x.run(["xdotool", "key", "h"])
+        time.sleep(0.1)
+        self.x.run(["xdotool", "keyup", "Alt_L"])
+        wait_for(lambda: any(c["name"] == "What's This?" and "showing" in c["states"]
+                             for c in self.bus.query("tree", app.proc.pid)),
+                 timeout=5, what="the Help menu")
+
     def test_keyboard_session(self):
         app, about = self.start_program()
         self.step("OK", about, "Return")
@@ -229,7 +240,8 @@ class SpokenResultsTest(RealWindowTest):
         self.step("to Type", main, "Tab")
         self.step("Type: next terrain", main, "Down")
         expected["Type: next terrain"] = self.figures_now(app)
-        self.step("What's This? from the menu", main, "alt+h")
+        self.steps.append(("What's This? from the menu", time.time()))
+        self.open_help_menu(app)
         self.x.run(["xdotool", "key", "w"])
         time.sleep(STEP_PAUSE)
         self.step("Space in the mode", main, "space")
