@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellacort;
 using namespace vellacort::test;
@@ -109,6 +111,7 @@ private slots:
     void eachActionSpeaksItsFinalFiguresOnce();
     void changesMadeByTheProgramAreNotSpoken();
     void anOverflowIsLeftToItsMessageBox();
+    void aBoxOpenDuringACascadeSpeaksAlone();
 };
 
 void tst_spokenresults::initTestCase()
@@ -231,25 +234,57 @@ void tst_spokenresults::anOverflowIsLeftToItsMessageBox()
                            specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
     QVERIFY(win.open());
     win.chooseTerrain(QStringLiteral("Flood"));
+    win.w->chkPolluted->setChecked(true); // halves Trade
     QVERIFY(win.settle());
-    QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 32767"});
     win.platform.announcements.clear();
+    const QString halved = win.shown();
 
-    // River overflows Trade: the error box is the answer, and the screen
-    // reader speaks it by itself.
+    // River overflows Trade before Polluted halves it: the failed calculation
+    // shows the terrain's own yields and an error box, which the screen
+    // reader speaks by itself.
     perform(win, win.w->chkRiver, QStringLiteral("space"));
     QVERIFY(win.settle());
     QCOMPARE(win.platform.messages.size(), size_t(1));
+    QVERIFY(win.shown() != halved);
     QVERIFY(win.platform.announcements.empty());
-    // River off again: the figures stay those the box left.
+    // The next action is spoken as usual.
     perform(win, win.w->chkRiver, QStringLiteral("space"));
     QVERIFY(win.settle());
     QCOMPARE(win.platform.messages.size(), size_t(1));
-    QVERIFY(win.platform.announcements.empty());
-    // Polluted halves Trade, spoken as after any other action.
-    perform(win, win.w->chkPolluted, QStringLiteral("space"));
+    QCOMPARE(win.spoken(), QStringList{halved});
+}
+
+void tst_spokenresults::aBoxOpenDuringACascadeSpeaksAlone()
+{
+    // Check All on a Food of 21846 with River: the calculations that see Farm
+    // overflow, and show the terrain's own yields, without River's Trade,
+    // while their error box is open. Each box is modal and runs its own event
+    // loop while the cascade waits, as a real message box does.
+    Window win;
+    QByteArray terrains = encodeTerrainRecord(terrain(QStringLiteral("Grassland"), {21846, 0, 0}));
+    for (int n = 2; n <= 11; ++n)
+        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
+    win.platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
+    win.platform.writeFile(QStringLiteral("Special.dat"),
+                           specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Grassland"));
+    win.w->chkRiver->setChecked(true);
     QVERIFY(win.settle());
-    QCOMPARE(win.spoken(), QStringList{win.shown()});
+    win.platform.announcements.clear();
+    int boxes = 0;
+    win.platform.onMessage = [&](const FakePlatform::Message &) {
+        QDialog box(win.w.get());
+        box.setModal(true);
+        QTimer::singleShot(0, &box, &QDialog::accept);
+        box.exec();
+        ++boxes;
+    };
+
+    perform(win, win.w->cmdCheckAll, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(boxes, 7);
+    QCOMPARE(win.spoken(), QStringList{});
 }
 
 QTEST_MAIN(tst_spokenresults)
