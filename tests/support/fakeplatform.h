@@ -68,8 +68,9 @@ public:
     std::vector<Message> messages;
     std::vector<WindowPos> windowPositions;
     std::vector<HelpRequest> helpRequests;
-    // What a screen reader was given to speak. Kept out of `events`, which
-    // holds what every user sees and hears.
+    // What a screen reader was given to speak. Kept apart from `events`:
+    // the figures are spoken once an action has ended, not in step with the
+    // calls that `events` puts in order.
     std::vector<Announcement> announcements;
     std::vector<std::pair<double, double>> moves;
     int beeps = 0;
