@@ -41,6 +41,12 @@ def skip_reason():
     return None
 
 
+def other_orcas():
+    result = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                            capture_output=True, text=True)
+    return result.stdout.split()
+
+
 class SpeechServer:
     """speech-dispatcher on a socket of its own, with espeak-ng as its voice."""
 
@@ -76,6 +82,10 @@ class ScreenReader:
     """Orca with fresh settings, logging what it says."""
 
     def __init__(self, env, speech):
+        # Orca refuses to start while another Orca of the same user runs (one
+        # started by someone else on a shared machine): wait for it to end.
+        wait_for(lambda: not other_orcas(), timeout=120, interval=0.5,
+                 what="another Orca of this user to end")
         self.dir = tempfile.mkdtemp(prefix="vellacort-orca-")
         self.log = os.path.join(self.dir, "orca.log")
         self.proc = subprocess.Popen(
