@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/resultannouncer.h"
 #include "app/sortedentries.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
@@ -80,6 +81,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
     setTabOrder();
     connectEvents();
     installContextHelp(m_platform, this);
+    m_results = new ResultAnnouncer(m_platform, this, {lblTerrainFST.begin(), lblTerrainFST.end()});
     // The window's position before any move; the load handling centres it.
     move(px(2670), px(1080));
 }
@@ -248,11 +250,14 @@ void frmMain::CalculateOutput()
     // The terrain's own yields first, then the result: a run that fails
     // leaves the base yields shown while the error is reported.
     showFigures(m_tile.TerrainFST);
+    bool errorShown = false;
     try {
         showFigures(computeTileOutput(tileInputs(m_state, m_tile)));
     } catch (const RuntimeError &e) {
         ReportError(m_platform, e.number(), e.description(), QStringLiteral("CalculateOutput"), 0);
+        errorShown = true;
     }
+    m_results->calculated(errorShown);
     emit outputCalculated();
 }
 

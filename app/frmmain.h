@@ -21,6 +21,7 @@ class QRadioButton;
 namespace vellacort {
 
 class Platform;
+class ResultAnnouncer;
 
 inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
@@ -103,6 +104,7 @@ private:
     Platform &m_platform;
     TileData m_tile;
     TileState m_state;
+    ResultAnnouncer *m_results;
 };
 
 } // namespace vellacort

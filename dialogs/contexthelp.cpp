@@ -5,12 +5,25 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <QWhatsThis>
 #include <QWidget>
 
 namespace vellacort {
+namespace {
+
+const QString kModeAnnouncement =
+    QStringLiteral("What's This? Click a control for its help, or move to it with Tab and "
+                   "press Space. Escape leaves.");
+
+bool isShiftF1(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier;
+}
+
+} // namespace
 
 ContextHelp::ContextHelp(Platform &platform, QWidget *window)
     : QObject(window), m_platform(platform), m_window(window)
@@ -40,6 +53,10 @@ void ContextHelp::start()
 {
     m_focus = QApplication::focusWidget();
     QWhatsThis::enterWhatsThisMode();
+    // The mode's own filter ends the mode on any key and lets the key through
+    // to the control; installed again, this one comes before it.
+    qApp->installEventFilter(this);
+    m_platform.announce(m_window, kModeAnnouncement);
 }
 
 void ContextHelp::pick(QWidget *widget, const QPoint &globalPos)
@@ -51,9 +68,56 @@ void ContextHelp::pick(QWidget *widget, const QPoint &globalPos)
     m_platform.showHelpTopic(topicAt(widget), globalPos, widget);
 }
 
+void ContextHelp::pickFocused(QObject *watched)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !serves(focused)) focused = static_cast<QWidget *>(watched);
+    // The focus is where the user put it: it stays there.
+    m_focus = focused;
+    pick(focused, focused->mapToGlobal(focused->rect().center()));
+}
+
+bool ContextHelp::keyPressed(QObject *watched, QKeyEvent *key)
+{
+    if (!serves(watched)) return false;
+    if (!QWhatsThis::inWhatsThisMode()) {
+        if (!isShiftF1(key)) return false;
+        pickFocused(watched);
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        QWhatsThis::leaveWhatsThisMode();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Straight to the control, past the mode's filter, which would end
+        // the mode.
+        static_cast<QObject *>(watched)->event(key);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F1:
+        pickFocused(watched);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
 bool ContextHelp::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPressed(watched, static_cast<QKeyEvent *>(event));
+    case QEvent::ShortcutOverride:
+        // In the mode an access key is taken as a key press, which then only
+        // asks; it does not press its button.
+        if (!QWhatsThis::inWhatsThisMode() || !serves(watched)) return false;
+        event->accept();
+        return true;
     case QEvent::QueryWhatsThis:
         if (!serves(watched)) return false;
         // The question-mark pointer where a topic is to be had, the

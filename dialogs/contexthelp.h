@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QPoint;
 class QWidget;
 
@@ -14,14 +15,17 @@ class Platform;
 // ends the mode shows the help topic of the control under the pointer (the
 // "helpTopic" property of the control or of the nearest container that has
 // one) instead of operating it. A place without a topic shows topic 0, which
-// says so. Lives as a child of the window it serves.
+// says so. From the keyboard, Shift+F1 shows the topic of the control that
+// has the focus, in the mode or out of it; in the mode, Tab moves the focus,
+// Space, Return and F1 show the focused control's topic, Escape leaves, and
+// no other key operates anything. Lives as a child of the window it serves.
 class ContextHelp : public QObject {
     Q_OBJECT
 public:
     ContextHelp(Platform &platform, QWidget *window);
 
-    // Enters the mode. The click that ends it gives the focus back to where
-    // it was, so that the click only asks.
+    // Enters the mode and says so to a screen reader. The click that ends it
+    // gives the focus back to where it was, so that the click only asks.
     void start();
 
     // The topic a click on `widget` asks for: 0 when neither it nor any
@@ -34,6 +38,8 @@ protected:
 private:
     bool serves(QObject *watched) const;
     void pick(QWidget *widget, const QPoint &globalPos);
+    void pickFocused(QObject *watched);
+    bool keyPressed(QObject *watched, QKeyEvent *key);
 
     Platform &m_platform;
     QWidget *m_window;

@@ -12,4 +12,9 @@ QString helpPopupText(const HelpTopic &topic)
            Qt::convertFromPlainText(topic.text, Qt::WhiteSpaceNormal);
 }
 
+QString helpSpokenText(const HelpTopic &topic)
+{
+    return topic.title + QLatin1Char('\n') + topic.text;
+}
+
 } // namespace vellacort

@@ -10,4 +10,7 @@ struct HelpTopic;
 // escaped: file text is never taken as markup.
 QString helpPopupText(const HelpTopic &topic);
 
+// The same topic as a screen reader is to speak it: title, then text.
+QString helpSpokenText(const HelpTopic &topic);
+
 } // namespace vellacort

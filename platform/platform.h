@@ -11,8 +11,8 @@ namespace vellacort {
 
 // Everything the windows take from their platform: the services the logic
 // uses, and the window system's effects (stacking and placing windows, the
-// help popup). The real implementation talks to Qt and X11; tests use a
-// double that records each call and answers it.
+// help popup, what a screen reader is to speak). The real implementation talks to Qt and X11; tests
+// use a double that records each call and answers it.
 class Platform : public Services {
 public:
     // Keeps `window` above all windows that are not on top themselves (on), or
@@ -25,8 +25,13 @@ public:
     virtual QSizeF outerSizeTwips(QWidget *window) = 0;
     virtual void moveOuterTwips(QWidget *window, double left, double top) = 0;
 
-    // Shows help topic `topic` of the help file beside `globalPos`.
+    // Shows help topic `topic` of the help file beside `globalPos`, and has a
+    // screen reader read it.
     virtual void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) = 0;
+
+    // Has a screen reader speak `text` once, on behalf of `window`; nothing
+    // changes on screen.
+    virtual void announce(QWidget *window, const QString &text) = 0;
 };
 
 } // namespace vellacort

@@ -1,6 +1,7 @@
 #include "platform/qtplatform.h"
 
 #include "help/helpfile.h"
+#include "platform/announcement.h"
 #include "platform/helppopup.h"
 #include "platform/windowmanager.h"
 #include "widgets/twips.h"
@@ -79,7 +80,15 @@ void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *sour
 {
     // The topic is read afresh from the help file, so an edited or restored
     // file counts at once; a missing or damaged one says so in the popup.
-    QWhatsThis::showText(globalPos, helpPopupText(helpTopicToShow(files(), topic)), source);
+    const HelpTopic shown = helpTopicToShow(files(), topic);
+    QWhatsThis::showText(globalPos, helpPopupText(shown), source);
+    // The popup is not on the accessibility bus: its text is spoken instead.
+    if (source) announce(source->window(), helpSpokenText(shown));
+}
+
+void QtPlatform::announce(QWidget *window, const QString &text)
+{
+    announceIn(window, text);
 }
 
 } // namespace vellacort

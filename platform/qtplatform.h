@@ -19,6 +19,7 @@ public:
     QSizeF outerSizeTwips(QWidget *window) override;
     void moveOuterTwips(QWidget *window, double left, double top) override;
     void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) override;
+    void announce(QWidget *window, const QString &text) override;
 
 private:
     DiskFileSystem m_files;

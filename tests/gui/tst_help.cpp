@@ -9,6 +9,7 @@
 #include "tests/support/fakeplatform.h"
 #include "widgets/appearance.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -61,6 +62,37 @@ QString joined(const QList<std::pair<QString, int>> &pieces)
     return text;
 }
 
+// The double that records, with the real help popup beside it, read from the
+// double's own folder.
+class PopupPlatform : public FakePlatform {
+public:
+    void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) override
+    {
+        FakePlatform::showHelpTopic(topic, globalPos, source);
+        m_viewer.showHelpTopic(topic, globalPos, source);
+    }
+
+private:
+    class Viewer : public QtPlatform {
+    public:
+        explicit Viewer(FileSystem &files) : m_files(files) {}
+        FileSystem &files() override { return m_files; }
+
+    private:
+        FileSystem &m_files;
+    };
+    Viewer m_viewer{files()};
+};
+
+QWidget *visiblePopup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() &&
+            QLatin1String(w->metaObject()->className()) == QLatin1String("QWhatsThat"))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 class tst_help : public QObject {
@@ -78,6 +110,13 @@ private slots:
     void queryShowsWhereHelpIs_data();
     void queryShowsWhereHelpIs();
 
+    void shiftF1ShowsTheFocusedControlsTopic_data();
+    void shiftF1ShowsTheFocusedControlsTopic();
+    void keysInTheModeOnlyAsk_data();
+    void keysInTheModeOnlyAsk();
+    void tabChoosesTheControlInTheMode();
+    void keyboardHelpIsSpokenAndEscapeKeepsTheFocus();
+
     void popupShowsFileTextAsPlainText();
     void popupFromTheRealPlatform();
 
@@ -86,6 +125,7 @@ private slots:
 
 private:
     frmMain *openMainWindow();
+    QStringList announced() const;
     QPoint centreOf(QWidget *w) const { return w->rect().center(); }
 
     std::unique_ptr<FakePlatform> m_platform;
@@ -118,6 +158,14 @@ frmMain *tst_help::openMainWindow()
         if (!QTest::qWaitForWindowExposed(m_window)) return nullptr;
     }
     return m_window;
+}
+
+QStringList tst_help::announced() const
+{
+    QStringList texts;
+    for (const FakePlatform::Announcement &a : m_platform->announcements)
+        texts << a.text;
+    return texts;
 }
 
 void tst_help::clickShowsTopicAndOperatesNothing_data()
@@ -269,6 +317,161 @@ void tst_help::queryShowsWhereHelpIs()
     QApplication::sendEvent(widget, &query);
     QCOMPARE(query.isAccepted(), hasHelp);
     QVERIFY(m_platform->helpRequests.empty());
+}
+
+void tst_help::shiftF1ShowsTheFocusedControlsTopic_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("cboTerrain") << "cboTerrain" << 2;
+    QTest::newRow("lstSpecials") << "lstSpecials" << 4;
+    QTest::newRow("chkPolluted") << "chkPolluted" << 3;
+    QTest::newRow("chkIMR(1)") << "chkIMR(1)" << 6;
+    QTest::newRow("chkFixed(4)") << "chkFixed(4)" << 6;
+    QTest::newRow("cmdClearAll") << "cmdClearAll" << 7;
+    QTest::newRow("cmdCheckAll") << "cmdCheckAll" << 8;
+    QTest::newRow("optGov(1)") << "optGov(1)" << 5;
+    QTest::newRow("chkRiver") << "chkRiver" << 10;
+}
+
+void tst_help::shiftF1ShowsTheFocusedControlsTopic()
+{
+    QFETCH(QString, control);
+    QFETCH(int, topic);
+    frmMain *w = openMainWindow();
+    QVERIFY(w);
+    QTest::keyClick(w->cboTerrain, Qt::Key_Down);
+    w->lstSpecials->setCurrentRow(0);
+    auto *focused = w->findChild<QWidget *>(control);
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    const WindowState before = stateOf(w);
+    QSignalSpy calculated(w, &frmMain::outputCalculated);
+
+    QTest::keyClick(focused, Qt::Key_F1, Qt::ShiftModifier);
+
+    QCOMPARE(m_platform->helpRequests.size(), size_t(1));
+    QCOMPARE(m_platform->helpRequests[0].topic, topic);
+    QCOMPARE(m_platform->helpRequests[0].source, focused);
+    // Beside the control, and the control keeps the focus and its state.
+    QVERIFY(
+        focused->rect().contains(focused->mapFromGlobal(m_platform->helpRequests[0].globalPos)));
+    QCOMPARE(stateOf(w), before);
+    QCOMPARE(calculated.size(), 0);
+    QVERIFY(!QWhatsThis::inWhatsThisMode());
+}
+
+void tst_help::keysInTheModeOnlyAsk_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome"); // "help", "left" or "still on"
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << "help";
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "help";
+    QTest::newRow("F1") << int(Qt::Key_F1) << 0 << "help";
+    QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << "help";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "left";
+    // Keys that would operate a control do nothing while the mode is on.
+    QTest::newRow("a letter") << int(Qt::Key_R) << 0 << "still on";
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << "still on";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << "still on";
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << int(Qt::AltModifier) << "still on";
+}
+
+void tst_help::keysInTheModeOnlyAsk()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+    frmMain *w = openMainWindow();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->cboTerrain, Qt::Key_Down);
+    w->chkIMR[0]->setChecked(true);
+    w->chkRiver->setFocus();
+    const WindowState before = stateOf(w);
+    QSignalSpy calculated(w, &frmMain::outputCalculated);
+    QSignalSpy pressed(w->cmdCheckAll, &QPushButton::pressed);
+    QSignalSpy cleared(w->cmdClearAll, &QPushButton::pressed);
+
+    w->mnuContents->trigger();
+    QVERIFY(QWhatsThis::inWhatsThisMode());
+    // Said in words, once, for the window.
+    QCOMPARE(m_platform->announcements.size(), size_t(1));
+    QCOMPARE(m_platform->announcements[0].window, w);
+    QVERIFY2(announced()[0].contains(QLatin1String("Escape")), qPrintable(announced()[0]));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(stateOf(w), before);
+    QCOMPARE(calculated.size(), 0);
+    QCOMPARE(pressed.size() + cleared.size(), 0);
+    QCOMPARE(QWhatsThis::inWhatsThisMode(), outcome == QLatin1String("still on"));
+    if (outcome == QLatin1String("help")) {
+        QCOMPARE(m_platform->helpRequests.size(), size_t(1));
+        QCOMPARE(m_platform->helpRequests[0].topic, 10);
+    } else {
+        QVERIFY(m_platform->helpRequests.empty());
+    }
+}
+
+void tst_help::tabChoosesTheControlInTheMode()
+{
+    frmMain *w = openMainWindow();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->cboTerrain->setFocus();
+    w->mnuContents->trigger();
+    QTest::keyClick(w->cboTerrain, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->lstSpecials);
+    QVERIFY(QWhatsThis::inWhatsThisMode());
+    QTest::keyClick(w->lstSpecials, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(w->cboTerrain, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), w->chkRiver);
+    QVERIFY(QWhatsThis::inWhatsThisMode());
+    QTest::keyClick(w->chkRiver, Qt::Key_Space);
+    QCOMPARE(m_platform->helpRequests.size(), size_t(1));
+    QCOMPARE(m_platform->helpRequests[0].topic, 10);
+    QVERIFY(!w->chkRiver->isChecked());
+    // The focus stays where Tab put it.
+    QCOMPARE(QApplication::focusWidget(), w->chkRiver);
+}
+
+void tst_help::keyboardHelpIsSpokenAndEscapeKeepsTheFocus()
+{
+    // The real popup, which no screen reader can see: its text goes to the
+    // window's notification object instead.
+    auto platform = std::make_unique<PopupPlatform>();
+    platform->copyShippedFiles();
+    platform->copyShippedFiles({QStringLiteral("vellacort.hlp")});
+    m_platform = std::move(platform);
+    frmMain *w = openMainWindow();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->chkRiver->setFocus();
+
+    QTest::keyClick(w->chkRiver, Qt::Key_F1, Qt::ShiftModifier);
+    QWidget *popup = visiblePopup();
+    QVERIFY(popup);
+    auto *note = w->findChild<QWidget *>(QStringLiteral("Announcement"));
+    QVERIFY(note);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(note);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
+    QCOMPARE(iface->text(QAccessible::Name),
+             helpSpokenText(helpTopicToShow(m_platform->files(), 10)));
+    QVERIFY(iface->text(QAccessible::Name).startsWith(QLatin1String("River\n")));
+    QVERIFY(!iface->state().invisible);
+    // Nothing of it is drawn.
+    QVERIFY(note->geometry().isEmpty());
+    QVERIFY(note->parentWidget()->geometry().isEmpty());
+
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!visiblePopup());
+    QCOMPARE(QApplication::focusWidget(), w->chkRiver);
+    QVERIFY(!w->chkRiver->isChecked());
 }
 
 void tst_help::popupShowsFileTextAsPlainText()

@@ -33,6 +33,7 @@ public:
     QSizeF outerSizeTwips(QWidget *) override { return {}; }
     void moveOuterTwips(QWidget *, double, double) override {}
     void showHelpTopic(int, const QPoint &, QWidget *) override {}
+    void announce(QWidget *, const QString &) override {}
 
 private:
     FileSystem &m_files;

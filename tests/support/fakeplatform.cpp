@@ -55,6 +55,11 @@ void FakePlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *so
     helpRequests.push_back({topic, globalPos, source});
 }
 
+void FakePlatform::announce(QWidget *window, const QString &text)
+{
+    announcements.push_back({window, text});
+}
+
 void FakePlatform::writeFile(const QString &name, const QByteArray &bytes) const
 {
     QFile f(QDir(dir()).filePath(name));

@@ -30,6 +30,10 @@ public:
         QPoint globalPos;
         QWidget *source;
     };
+    struct Announcement {
+        QWidget *window;
+        QString text;
+    };
 
     FakePlatform();
     explicit FakePlatform(FileSystem &files);
@@ -48,6 +52,7 @@ public:
     QSizeF outerSizeTwips(QWidget *) override;
     void moveOuterTwips(QWidget *window, double left, double top) override;
     void showHelpTopic(int topic, const QPoint &globalPos, QWidget *source) override;
+    void announce(QWidget *window, const QString &text) override;
 
     // The folder the default file system works in.
     QString dir() const { return m_dir.path(); }
@@ -63,6 +68,10 @@ public:
     std::vector<Message> messages;
     std::vector<StayOnTop> stayOnTopCalls;
     std::vector<HelpRequest> helpRequests;
+    // What a screen reader was given to speak. Kept apart from `events`:
+    // the figures are spoken once an action has ended, not in step with the
+    // calls that `events` puts in order.
+    std::vector<Announcement> announcements;
     std::vector<std::pair<double, double>> moves;
     int beeps = 0;
     std::optional<int> endedWith;

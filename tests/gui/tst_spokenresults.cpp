@@ -1,0 +1,291 @@
+#include "app/frmmain.h"
+#include "data/records.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/fixtures.h"
+#include "widgets/appearance.h"
+
+#include <memory>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace vellacort;
+using namespace vellacort::test;
+
+namespace {
+
+// A loaded main window, shown and active, on the shipped data unless a test
+// writes its own first.
+struct Window {
+    FakePlatform platform;
+    std::unique_ptr<frmMain> w;
+
+    bool open()
+    {
+        if (!QFile::exists(platform.dir() + QStringLiteral("/Terrain.dat")))
+            platform.copyShippedFiles();
+        w = std::make_unique<frmMain>(platform);
+        if (!w->Form_Load()) return false;
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return QTest::qWaitForWindowActive(w.get());
+    }
+    QWidget *control(const QString &name) const { return w->findChild<QWidget *>(name); }
+    QStringList spoken() const
+    {
+        QStringList texts;
+        for (const FakePlatform::Announcement &a : platform.announcements)
+            texts << a.text;
+        return texts;
+    }
+    // The figures on screen, with their headings.
+    QString shown() const
+    {
+        const QStringList headings = {"Food", "Shields", "Trade"};
+        QStringList parts;
+        for (int k = 0; k < 3; ++k)
+            parts << headings[k] + QLatin1Char(' ') + w->lblTerrainFST[k]->text();
+        return parts.join(QStringLiteral(", "));
+    }
+    // Lets the event loop run until every click under way has landed: an
+    // access key presses its button a moment later.
+    bool settle() const
+    {
+        const auto buttonsUp = [this] {
+            for (const QPushButton *b : {w->cmdCheckAll, w->cmdClearAll})
+                if (b->isDown()) return false;
+            return true;
+        };
+        const bool up = QTest::qWaitFor(buttonsUp);
+        QCoreApplication::processEvents();
+        return up;
+    }
+    void chooseTerrain(const QString &terrain)
+    {
+        const int row = w->cboTerrain->findText(terrain, Qt::MatchStartsWith);
+        if (row < 0) qFatal("no terrain %s", qPrintable(terrain));
+        w->cboTerrain->setFocus();
+        QTest::keyClick(w->cboTerrain, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(w->cboTerrain, Qt::Key_Down);
+    }
+};
+
+// What the user does: "space", "down", "click", "right click" on the control,
+// or "alt+c" on the window.
+void perform(Window &win, QWidget *control, const QString &how)
+{
+    control->setFocus();
+    if (how == QLatin1String("space")) {
+        QTest::keyClick(control, Qt::Key_Space);
+    } else if (how == QLatin1String("down")) {
+        QTest::keyClick(control, Qt::Key_Down);
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    } else if (how == QLatin1String("right click")) {
+        auto *list = qobject_cast<QListWidget *>(control);
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {},
+                          list->visualItemRect(list->item(0)).center());
+    } else if (how == QLatin1String("alt+c")) {
+        QTest::keyClick(win.w.get(), Qt::Key_C, Qt::AltModifier);
+    } else {
+        qFatal("unknown action %s", qPrintable(how));
+    }
+}
+
+} // namespace
+
+class tst_spokenresults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void eachActionSpeaksItsFinalFiguresOnce_data();
+    void eachActionSpeaksItsFinalFiguresOnce();
+    void changesMadeByTheProgramAreNotSpoken();
+    void anOverflowIsLeftToItsMessageBox();
+    void aBoxOpenDuringACascadeSpeaksAlone();
+};
+
+void tst_spokenresults::initTestCase()
+{
+    applyAppearance(*qApp);
+}
+
+void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce_data()
+{
+    QTest::addColumn<QString>("terrain");    // chosen first, from the keyboard
+    QTest::addColumn<QStringList>("ticked"); // then set by the program
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("spoken");
+    QTest::addColumn<int>("calculations");
+    const auto row = [](const char *tag, const char *terrain, QStringList ticked,
+                        const char *control, const char *how, QStringList spoken,
+                        int calculations) {
+        QTest::newRow(tag) << QString(terrain) << ticked << QString(control) << QString(how)
+                           << spoken << calculations;
+    };
+    row("Type from the keyboard", "", {}, "cboTerrain", "down", {"Food 0, Shields 1, Trade 0"}, 1);
+    row("a special from the keyboard", "Desert", {}, "lstSpecials", "down",
+        {"Food 0, Shields 4, Trade 0"}, 1);
+    row("the special removed by the right button", "Desert", {"special"}, "lstSpecials",
+        "right click", {"Food 0, Shields 1, Trade 0"}, 1);
+    row("River by Space", "Desert", {}, "chkRiver", "space", {"Food 0, Shields 1, Trade 2"}, 1);
+    row("River by a click", "Desert", {}, "chkRiver", "click", {"Food 0, Shields 1, Trade 2"}, 1);
+    row("Polluted", "Grassland", {}, "chkPolluted", "space", {"Food 1, Shields 0, Trade 0"}, 1);
+    row("a government", "Ocean", {}, "optGov(1)", "down", {"Food 1, Shields 0, Trade 3"}, 1);
+    row("an improvement", "Grassland", {}, "chkIMR(0)", "click", {"Food 3, Shields 0, Trade 0"}, 1);
+    // Farm brings Irrigation: two calculations, the figures spoken once, as
+    // they end.
+    row("Farm with its Irrigation", "Grassland", {}, "chkFixed(0)", "space",
+        {"Food 4, Shields 0, Trade 0"}, 2);
+    row("Check All", "Grassland", {}, "cmdCheckAll", "space", {"Food 4, Shields 0, Trade 1"}, 11);
+    row("Check All by its access key", "Grassland", {}, "cmdCheckAll", "alt+c",
+        {"Food 4, Shields 0, Trade 1"}, 11);
+    row("Clear All", "Grassland", {"chkIMR(0)", "chkIMR(2)"}, "cmdClearAll", "space",
+        {"Food 2, Shields 0, Trade 0"}, 2);
+    // Figures that stay as they were are not spoken again, whether nothing
+    // was recalculated or the result came out the same.
+    row("Clear All with nothing ticked", "Grassland", {}, "cmdClearAll", "space", {}, 0);
+    row("Superhwy on no Trade", "Desert", {}, "chkFixed(2)", "space", {}, 1);
+    row("Harbor away from the ocean", "Desert", {}, "chkFixed(3)", "click", {}, 1);
+    row("the chosen government again", "Ocean", {}, "optGov(1)", "space", {}, 0);
+}
+
+void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce()
+{
+    QFETCH(QString, terrain);
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    QFETCH(QStringList, spoken);
+    QFETCH(int, calculations);
+    Window win;
+    QVERIFY(win.open());
+    if (!terrain.isEmpty()) win.chooseTerrain(terrain);
+    for (const QString &box : ticked) {
+        if (box == QLatin1String("special"))
+            win.w->lstSpecials->setCurrentRow(0);
+        else
+            qobject_cast<QCheckBox *>(win.control(box))->setChecked(true);
+    }
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    QWidget *target = win.control(control);
+    QVERIFY(target);
+    QSignalSpy calculated(win.w.get(), &frmMain::outputCalculated);
+
+    perform(win, target, how);
+    // Not in the middle of the action: a screen reader first says what the
+    // control did ("checked").
+    QVERIFY(win.platform.announcements.empty());
+    QVERIFY(win.settle());
+
+    QCOMPARE(calculated.size(), calculations);
+    QCOMPARE(win.spoken(), spoken);
+    if (!spoken.isEmpty()) QCOMPARE(win.platform.announcements[0].window, win.w.get());
+    // What is spoken is what is shown.
+    if (!spoken.isEmpty()) QCOMPARE(spoken.last(), win.shown());
+    // Nothing more comes later.
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), spoken);
+}
+
+void tst_spokenresults::changesMadeByTheProgramAreNotSpoken()
+{
+    Window win;
+    QVERIFY(win.open());
+    QVERIFY(win.settle());
+    QVERIFY(win.platform.announcements.empty()); // loading speaks nothing
+    // Boxes set by the program recalculate, silently.
+    QSignalSpy calculated(win.w.get(), &frmMain::outputCalculated);
+    win.w->chkRiver->setChecked(true);
+    QVERIFY(win.settle());
+    QCOMPARE(calculated.size(), 1);
+    QCOMPARE(win.w->lblTerrainFST[2]->text(), QStringLiteral("2"));
+    QVERIFY(win.platform.announcements.empty());
+    // The user's next action is measured against what the program left:
+    // Harbor changes nothing there, so nothing is spoken.
+    perform(win, win.w->chkFixed[3], QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(calculated.size(), 2);
+    QCOMPARE(win.spoken(), QStringList{});
+    perform(win, win.w->chkRiver, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 0"});
+}
+
+void tst_spokenresults::anOverflowIsLeftToItsMessageBox()
+{
+    Window win;
+    QByteArray terrains = encodeTerrainRecord(terrain(QStringLiteral("Flood"), {0, 0, 32767}));
+    for (int n = 2; n <= 11; ++n)
+        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
+    win.platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
+    win.platform.writeFile(QStringLiteral("Special.dat"),
+                           specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Flood"));
+    win.w->chkPolluted->setChecked(true); // halves Trade
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    const QString halved = win.shown();
+
+    // River overflows Trade before Polluted halves it: the failed calculation
+    // shows the terrain's own yields and an error box, which the screen
+    // reader speaks by itself.
+    perform(win, win.w->chkRiver, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(win.platform.messages.size(), size_t(1));
+    QVERIFY(win.shown() != halved);
+    QVERIFY(win.platform.announcements.empty());
+    // The next action is spoken as usual.
+    perform(win, win.w->chkRiver, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(win.platform.messages.size(), size_t(1));
+    QCOMPARE(win.spoken(), QStringList{halved});
+}
+
+void tst_spokenresults::aBoxOpenDuringACascadeSpeaksAlone()
+{
+    // Check All on a Food of 21846 with River: the calculations that see Farm
+    // overflow, and show the terrain's own yields, without River's Trade,
+    // while their error box is open. Each box is modal and runs its own event
+    // loop while the cascade waits, as a real message box does.
+    Window win;
+    QByteArray terrains = encodeTerrainRecord(terrain(QStringLiteral("Grassland"), {21846, 0, 0}));
+    for (int n = 2; n <= 11; ++n)
+        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
+    win.platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
+    win.platform.writeFile(QStringLiteral("Special.dat"),
+                           specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Grassland"));
+    win.w->chkRiver->setChecked(true);
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    int boxes = 0;
+    win.platform.onMessage = [&](const FakePlatform::Message &) {
+        QDialog box(win.w.get());
+        box.setModal(true);
+        QTimer::singleShot(0, &box, &QDialog::accept);
+        box.exec();
+        ++boxes;
+    };
+
+    perform(win, win.w->cmdCheckAll, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(boxes, 7);
+    QCOMPARE(win.spoken(), QStringList{});
+}
+
+QTEST_MAIN(tst_spokenresults)
+#include "tst_spokenresults.moc"
