@@ -130,11 +130,7 @@ void frmAbout::buildControls()
                        static_cast<QWidget *>(Label5), static_cast<QWidget *>(cmdOK)})
         fitCaption(w);
 
-    // The design's tab indexes; only OK and the text box take the focus.
-    const std::pair<QWidget *, int> indexes[] = {{cmdOK, 0},  {Label1, 1}, {Label2, 2}, {Label3, 3},
-                                                 {Label5, 4}, {Label4, 5}, {Text1, 6}};
-    for (const auto &[widget, index] : indexes)
-        widget->setProperty("tabIndex", index);
+    // Only OK and the text box take the focus, in that order.
     QWidget::setTabOrder(cmdOK, Text1);
     cmdOK->setFocus();
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

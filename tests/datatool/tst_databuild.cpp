@@ -480,7 +480,8 @@ void tst_databuild::usage_data()
         << QStringList{"check", "nowhere"} << 2 << "vellacort-data: 'nowhere' is not a folder";
     QTest::newRow("no such government") << QStringList{"table", "-g", "tyranny"} << 2
                                         << "vellacort-data: no government group is named 'tyranny'";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "vellacort-data 1.0";
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << "vellacort-data " VELLACORT_BUILT_VERSION;
     QTest::newRow("help of a command")
         << QStringList{"build", "--help"} << 0
         << "Writes Terrain.dat and Special.dat from terrain.csv and special.csv.";

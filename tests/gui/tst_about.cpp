@@ -148,7 +148,8 @@ void tst_about::controls_data()
     row("Label2", "QLabel", {810, 180, 2985, 285},
         QStringLiteral("Vellacort Tile Yield Calculator"));
     row("cmdOK", "QPushButton", {4500, 180, 1185, 375}, QStringLiteral("&OK"));
-    row("Label3", "QLabel", {810, 450, 2985, 285}, QStringLiteral("Version 1.0"));
+    row("Label3", "QLabel", {810, 450, 2985, 285},
+        QStringLiteral("Version " VELLACORT_BUILT_VERSION));
     row("Label1", "QLabel", {810, 720, 2625, 465}, QString());
     row("Label5", "QLabel", {720, 1350, 4965, 285},
         QStringLiteral("By running this software, you agree with these terms and conditions:"));

@@ -188,9 +188,7 @@ class SpokenResultsTest(RealWindowTest):
                               "XDG_RUNTIME_DIR": self.bus.runtime})
         self.steps.append(("start", time.time()))
         about = app.wait_window("^" + re.escape(ABOUT_TITLE) + "$")
-        # openbox maps the start-up box without making it the active window,
-        # so keys would go nowhere: activate it as a user would by clicking.
-        self.x.run(["xdotool", "windowactivate", "--sync", str(about)], check=False)
+        # The box takes the keyboard by itself; nothing activates it from outside.
         wait_for(lambda: self.x.active_window() == about, timeout=5, what="the About box active")
         time.sleep(STEP_PAUSE)
         return app, about
