@@ -101,6 +101,18 @@ void perform(Window &win, QWidget *control, const QString &how)
     }
 }
 
+// A terrain file whose first record is `first`, filled up to the eleven the
+// window lists, and a special file of one special that adds nothing.
+void writeTileFiles(test::FakePlatform &platform, const TerrainRecord &first)
+{
+    QByteArray terrains = encodeTerrainRecord(first);
+    for (int n = 2; n <= 11; ++n)
+        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
+    platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
+    platform.writeFile(QStringLiteral("Special.dat"),
+                       specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+}
+
 } // namespace
 
 class tst_spokenresults : public QObject {
@@ -226,12 +238,7 @@ void tst_spokenresults::changesMadeByTheProgramAreNotSpoken()
 void tst_spokenresults::anOverflowIsLeftToItsMessageBox()
 {
     Window win;
-    QByteArray terrains = encodeTerrainRecord(terrain(QStringLiteral("Flood"), {0, 0, 32767}));
-    for (int n = 2; n <= 11; ++n)
-        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
-    win.platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
-    win.platform.writeFile(QStringLiteral("Special.dat"),
-                           specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+    writeTileFiles(win.platform, terrain(QStringLiteral("Flood"), {0, 0, 32767}));
     QVERIFY(win.open());
     win.chooseTerrain(QStringLiteral("Flood"));
     win.w->chkPolluted->setChecked(true); // halves Trade
@@ -261,12 +268,7 @@ void tst_spokenresults::aBoxOpenDuringACascadeSpeaksAlone()
     // while their error box is open. Each box is modal and runs its own event
     // loop while the cascade waits, as a real message box does.
     Window win;
-    QByteArray terrains = encodeTerrainRecord(terrain(QStringLiteral("Grassland"), {21846, 0, 0}));
-    for (int n = 2; n <= 11; ++n)
-        terrains += encodeTerrainRecord(terrain(QStringLiteral("Filler%1").arg(n)));
-    win.platform.writeFile(QStringLiteral("Terrain.dat"), terrains);
-    win.platform.writeFile(QStringLiteral("Special.dat"),
-                           specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
+    writeTileFiles(win.platform, terrain(QStringLiteral("Grassland"), {21846, 0, 0}));
     QVERIFY(win.open());
     win.chooseTerrain(QStringLiteral("Grassland"));
     win.w->chkRiver->setChecked(true);

@@ -104,10 +104,16 @@ def skip_reason():
     return None
 
 
-class ScreenReaderTest(RealWindowTest):
+class AccessibilityBusTest(RealWindowTest):
+    """A real-window test with its own AT-SPI bus, for the whole class."""
+
+    @staticmethod
+    def skip_reason():
+        return skip_reason()
+
     @classmethod
     def setUpClass(cls):
-        reason = skip_reason()
+        reason = cls.skip_reason()
         if reason:
             raise unittest.SkipTest(reason)
         super().setUpClass()
@@ -121,6 +127,9 @@ class ScreenReaderTest(RealWindowTest):
     def tearDownClass(cls):
         cls.bus.stop()
         super().tearDownClass()
+
+
+class ScreenReaderTest(AccessibilityBusTest):
 
     def start_main(self):
         app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],

@@ -7,31 +7,14 @@ AT-SPI bus, as a screen reader would."""
 import re
 import unittest
 
-from harness import ABOUT_CAPTION, LONG_CAPTION, RealWindowTest, wait_for
-from test_atspi import AccessibilityBus, skip_reason
+from harness import ABOUT_CAPTION, LONG_CAPTION, wait_for
+from test_atspi import AccessibilityBusTest
 
 ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
 MAIN = "^" + re.escape(LONG_CAPTION) + "$"
 
 
-class KeyboardOnlyTest(RealWindowTest):
-    @classmethod
-    def setUpClass(cls):
-        reason = skip_reason()
-        if reason:
-            raise unittest.SkipTest(reason)
-        super().setUpClass()
-        try:
-            cls.bus = AccessibilityBus(cls.x)
-        except BaseException:
-            cls.x.stop()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.bus.stop()
-        super().tearDownClass()
-
+class KeyboardOnlyTest(AccessibilityBusTest):
     def type(self, *keys):
         """Types on the keyboard into the active window, whichever it is."""
         self.x.run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys))

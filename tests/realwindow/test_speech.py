@@ -19,8 +19,8 @@ import tempfile
 import time
 import unittest
 
-from harness import SHARE, RealWindowTest, stop_processes, wait_for
-from test_atspi import FIGURE, AccessibilityBus, skip_reason as bus_skip_reason
+from harness import SHARE, stop_processes, wait_for
+from test_atspi import FIGURE, AccessibilityBusTest, skip_reason as bus_skip_reason
 
 ABOUT_TITLE = "About Vellacort T.Y.C."
 RECORD = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)$")
@@ -137,16 +137,14 @@ class ScreenReader:
         return said
 
 
-class SpokenResultsTest(RealWindowTest):
+class SpokenResultsTest(AccessibilityBusTest):
+    skip_reason = staticmethod(skip_reason)
+
     @classmethod
     def setUpClass(cls):
-        reason = skip_reason()
-        if reason:
-            raise unittest.SkipTest(reason)
         super().setUpClass()
-        cls.bus = cls.speech = None
+        cls.speech = None
         try:
-            cls.bus = AccessibilityBus(cls.x)
             cls.speech = SpeechServer(cls.bus.env)
         except BaseException:
             cls.tearDownClass()
@@ -156,8 +154,6 @@ class SpokenResultsTest(RealWindowTest):
     def tearDownClass(cls):
         if cls.speech:
             cls.speech.stop()
-        if cls.bus:
-            cls.bus.stop()
         super().tearDownClass()
 
     def setUp(self):
