@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need, from Debian 12's packages.
+# Installs what building, running and testing need, from Debian's packages
+# (Debian 12 "bookworm" and Debian 13 "trixie").
 # Usage: scripts/deps.sh [run|package|test]   (default: test, which holds the others)
 set -euo pipefail
+
+# The few packages whose names differ between the releases, chosen once here.
+. /etc/os-release
+case "${VERSION_CODENAME:-}" in
+bookworm)
+    # Qt's SVG image plugin is part of the library package.
+    svg_plugin=libqt6svg6
+    ;;
+*)
+    # From Debian 13 on the plugin has a package of its own.
+    svg_plugin=qt6-svg-plugins
+    ;;
+esac
 
 run_packages=(
     cmake ninja-build g++ pkg-config
@@ -17,12 +31,12 @@ package_packages=(
 test_packages=(
     "${package_packages[@]}"
     xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev python3
-    clang libclang-rt-14-dev
+    clang libclang-rt-dev
     libbenchmark-dev valgrind
     desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston qt6-wayland
-    libqt6svg6
+    "$svg_plugin"
     xfwm4 icewm metacity mutter kwin-x11 kwin-style-breeze
-    clang-format-14
+    clang-format-19
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     autopkgtest
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when a C++ source differs from what clang-format 14 makes of it with
+"""Fails when a C++ source differs from what clang-format 19 makes of it with
 the tree's own .clang-format. Usage: check_format.py SOURCE_DIR"""
 import os
 import shutil
@@ -12,11 +12,11 @@ SOURCE_FOLDERS = ("app", "bench", "data", "datatool", "dialogs", "fuzz", "help",
 
 
 def clang_format():
-    for name in ("clang-format-14", "clang-format"):
+    for name in ("clang-format-19", "clang-format"):
         path = shutil.which(name)
         if path:
             version = subprocess.run([path, "--version"], capture_output=True, text=True).stdout
-            if "version 14." in version:
+            if "version 19." in version:
                 return path
     return None
 
@@ -33,7 +33,7 @@ def main():
     root = sys.argv[1]
     tool = clang_format()
     if tool is None:
-        print("clang-format 14 is not installed (scripts/deps.sh installs it)")
+        print("clang-format 19 is not installed (scripts/deps.sh installs it)")
         # CI must not pass by skipping.
         return 1 if os.environ.get("CI") == "true" else SKIP
     files = sorted(sources(root))
@@ -46,7 +46,7 @@ def main():
         if formatted != original:
             differing.append(os.path.relpath(path, root))
     for path in differing:
-        print(f"{path}: differs from .clang-format; run: clang-format-14 -i {path}")
+        print(f"{path}: differs from .clang-format; run: clang-format-19 -i {path}")
     print(f"{len(files)} files checked, {len(differing)} to format")
     return 1 if differing else 0
 
