@@ -61,8 +61,7 @@ bool ResultAnnouncer::eventFilter(QObject *watched, QEvent *event)
         // The input is handled, cascade and all, before the event loop runs
         // again.
         m_inUserInput = true;
-        QMetaObject::invokeMethod(
-            this, [this] { m_inUserInput = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { m_inUserInput = false; }, Qt::QueuedConnection);
     }
     return false;
 }

@@ -26,8 +26,8 @@ void ComboEntries::clear()
 void ComboEntries::addEntry(const QString &text, int number)
 {
     const bool noneSelected = m_combo->currentIndex() < 0;
-    const int row = sortedPosition(
-        m_combo->count(), [this](int i) { return m_combo->itemText(i); }, text);
+    const int row =
+        sortedPosition(m_combo->count(), [this](int i) { return m_combo->itemText(i); }, text);
     m_combo->insertItem(row, text, number);
     // A combo selects its first entry by itself; the list starts unselected.
     if (noneSelected) m_combo->setCurrentIndex(-1);
@@ -41,8 +41,8 @@ void ListEntries::clear()
 
 void ListEntries::addEntry(const QString &text, int number)
 {
-    const int row = sortedPosition(
-        m_list->count(), [this](int i) { return m_list->item(i)->text(); }, text);
+    const int row =
+        sortedPosition(m_list->count(), [this](int i) { return m_list->item(i)->text(); }, text);
     auto *item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, number);
     m_list->insertItem(row, item);

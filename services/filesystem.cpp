@@ -50,7 +50,7 @@ const QString &checkedName(const QString &name)
 
 bool isOrdinaryFile(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st{};
     return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -117,7 +117,7 @@ QString DiskFileSystem::find(const QString &name)
 QString DiskFileSystem::resolve(const QString &name) const
 {
     const QDir dir(m_directory);
-    struct stat st {};
+    struct stat st{};
     if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0) return name;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -148,7 +148,7 @@ int DiskFileSystem::open(const QString &name, OpenMode mode)
     // program; it is refused below like any other file that is not ordinary.
     const int fd = m_calls.open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) raiseErrno();
-    struct stat st {};
+    struct stat st{};
     if (m_calls.fstat(fd, &st) != 0) {
         m_calls.close(fd);
         throw RuntimeError(ErrDeviceIO);

@@ -210,7 +210,7 @@ void tst_filesystem::replaceThroughTemporaryFile()
     // Made as any new file: the umask decides, not a private mode.
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    struct stat st {};
+    struct stat st{};
     QCOMPARE(::stat(QFile::encodeName(replaced.fileName()).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
 }

@@ -118,9 +118,7 @@ void tst_datacheck::check_data()
     // The first overflowing choice in table order: Superhwy multiplies the
     // Trade long before anything else comes near the limit.
     QTest::newRow("overflow")
-        << elevenTerrains([](auto &r) {
-               r[3] = terrain("Swamp", {0, 0, 32766}, 1, 0);
-           })
+        << elevenTerrains([](auto &r) { r[3] = terrain("Swamp", {0, 0, 32766}, 1, 0); })
         << kTwoSpecials << 1
         << QStringList{"Terrain.dat:4:1: error: record 4, Swamp, overflows with no special, "
                        "Superhwy, government \"Democracy, Republic\""}
@@ -268,9 +266,8 @@ void tst_datacheck::tableFilters()
 void tst_datacheck::tableSaysOverflow()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("Terrain.dat"), elevenTerrains([](auto &r) {
-                  r[0] = terrain("Edge", {0, 0, 32766}, 1, 0);
-              }));
+    writeFile(dir.filePath("Terrain.dat"),
+              elevenTerrains([](auto &r) { r[0] = terrain("Edge", {0, 0, 32766}, 1, 0); }));
     writeFile(dir.filePath("Special.dat"), kTwoSpecials);
     const Table t = table({"-t", "Edge", "-g", "communism"}, dir.path());
     const auto figures = [&](const QString &river) {
