@@ -375,7 +375,7 @@ void DiskFileSystem::rename(const QString &from, const QString &to)
     if (::stat(target.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) throw notOrdinary();
         // The new file takes the place of the old one with its permissions.
-        if (::chmod(source.constData(), st.st_mode & 07777) != 0) raiseErrno();
+        if (::chmod(source.constData(), st.st_mode & 0777) != 0) raiseErrno();
     } else if (errno != ENOENT) {
         raiseErrno();
     }
