@@ -63,8 +63,10 @@ class SilentDisplay:
 
 def silent_x_display():
     """A silent display on the TCP port of an X display number that is free
-    here, and that number as DISPLAY names it."""
-    for number in range(700, 1000):
+    here, and that number as DISPLAY names it. The numbers lie above those of
+    unused_x_display: xcb tries the TCP port when a display's socket file is
+    missing, and a dead display must stay dead."""
+    for number in range(1000, 1300):
         try:
             return SilentDisplay(socket.AF_INET, ("127.0.0.1", 6000 + number)), \
                 "127.0.0.1:%d" % number
