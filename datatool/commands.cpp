@@ -24,7 +24,7 @@ std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
         return NamedBytes{folder.shown(found), readWhole(folder.files, found)};
     } catch (const RuntimeError &e) {
         problems << Problem{folder.shown(found.isEmpty() ? name : found), 0, 0,
-                            e.description() + QStringLiteral(" while reading it")};
+                            e.cause() + QStringLiteral(" while reading it")};
         return std::nullopt;
     }
 }
@@ -77,7 +77,7 @@ int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &outp
                                         QStringLiteral("already exists; --force replaces it")};
             } catch (const RuntimeError &e) {
                 problems << Problem{out.shown(name), 0, 0,
-                                    e.description() + QStringLiteral(" while looking for it")};
+                                    e.cause() + QStringLiteral(" while looking for it")};
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "services/openfile.h"
 #include "services/runtimeerror.h"
+#include "services/temporaryfiles.h"
 
 #include <optional>
 
@@ -76,6 +77,9 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
     QList<Target> targets;
     QString failure;
     QString failedFile;
+    // From the first new name on, a signal waits until every file has its
+    // new bytes, or its old ones back.
+    std::optional<SignalHold> hold;
     try {
         for (const NewFile &f : newFiles) {
             failedFile = f.name;
@@ -92,6 +96,7 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
             failedFile = targets[i].name;
             replacement.writeTemporary(targets[i], newFiles[i].bytes);
         }
+        hold.emplace();
         for (Target &target : targets) {
             failedFile = target.name;
             replacement.rename(target);
@@ -99,7 +104,7 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
         return {};
     } catch (const RuntimeError &e) {
         failure = QStringLiteral("%1: %2 while %3")
-                      .arg(folder.shown(failedFile), e.description(), replacement.step());
+                      .arg(folder.shown(failedFile), e.cause(), replacement.step());
     }
 
     QStringList afterwards;
@@ -110,7 +115,7 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
                 files.remove(target.temporary);
             } catch (const RuntimeError &e) {
                 afterwards << QStringLiteral("%1: %2 while removing it")
-                                  .arg(folder.shown(target.temporary), e.description());
+                                  .arg(folder.shown(target.temporary), e.cause());
             }
         }
         if (!target.replaced) continue;
@@ -126,7 +131,7 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
             unchanged = false;
             afterwards << QStringLiteral("%1: %2 while putting its old bytes back: it holds the "
                                          "new ones")
-                              .arg(folder.shown(target.name), e.description());
+                              .arg(folder.shown(target.name), e.cause());
             if (!back.temporary.isEmpty()) {
                 try {
                     files.remove(back.temporary);

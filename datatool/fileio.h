@@ -30,7 +30,9 @@ struct NewFile {
 // Each new file is written to a temporary file beside it and flushed; then
 // the temporary files take the names. When any step fails, the temporary
 // files are removed and a file already replaced gets its old bytes back.
-// Returns what went wrong, one line each; empty when all was written.
+// A signal that stops the program takes the temporary files with it, and
+// waits while the names are given. Returns what went wrong, one line each; empty when all was
+// written.
 QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles);
 
 } // namespace vellacort::datatool

@@ -1,12 +1,18 @@
 #include "services/filesystem.h"
 
 #include "services/runtimeerror.h"
+#include "services/temporaryfiles.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +41,29 @@ std::int16_t errorForErrno(int err)
     }
 }
 
+// The classic number, with the system's reason where the number's own
+// description would hide it.
+RuntimeError errorFor(int err)
+{
+    const std::int16_t number = errorForErrno(err);
+    switch (err) {
+    case ENOSPC:
+        return RuntimeError::withCause(number, QStringLiteral("no space left on the device"));
+    case EDQUOT:
+        return RuntimeError::withCause(number, QStringLiteral("disk quota exceeded"));
+    default:
+        return RuntimeError(number);
+    }
+}
+
 [[noreturn]] void raiseErrno()
 {
-    throw RuntimeError(errorForErrno(errno));
+    throw errorFor(errno);
+}
+
+RuntimeError notOrdinary()
+{
+    return RuntimeError::withCause(ErrPathFileAccess, QStringLiteral("not an ordinary file"));
 }
 
 // A name of a file in the folder itself: not empty, and no path.
@@ -48,10 +74,49 @@ const QString &checkedName(const QString &name)
     return name;
 }
 
-bool isOrdinaryFile(const QByteArray &path)
+enum class Kind { Absent, Ordinary, Other };
+
+// What a name leads to, links followed: a dangling link is absent.
+Kind kindOf(const QByteArray &path)
 {
     struct stat st{};
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.constData(), &st) != 0) return Kind::Absent;
+    return S_ISREG(st.st_mode) ? Kind::Ordinary : Kind::Other;
+}
+
+// Makes sure a folder's entries are on the disk.
+void syncFolder(SystemCalls &calls, const QByteArray &folder)
+{
+    const int dir = calls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0) raiseErrno();
+    const int synced = ::fsync(dir);
+    const int err = errno;
+    calls.close(dir);
+    if (synced != 0) {
+        errno = err;
+        raiseErrno();
+    }
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+}
+
+// A temporary file's name: its prefix, the process that made it and a
+// random part. The process tells a leftover of a run that has ended from a
+// file another run is still writing.
+const QRegularExpression &temporaryTail()
+{
+    static const QRegularExpression tail(QStringLiteral("^([1-9][0-9]{0,9})-[0-9a-z]{1,7}$"));
+    return tail;
+}
+
+bool processHasEnded(qint64 pid)
+{
+    if (pid == ::getpid()) return false;
+    if (pid > std::numeric_limits<pid_t>::max()) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -96,21 +161,34 @@ DiskFileSystem::~DiskFileSystem()
 {
     for (const auto &[number, f] : m_files)
         m_calls.close(f.fd);
+    // Whatever made a temporary file has given up on it by now.
+    for (const QString &name : std::set<QString>(m_temporaries)) {
+        try {
+            remove(name);
+        } catch (const RuntimeError &) {
+        }
+    }
 }
 
 QString DiskFileSystem::find(const QString &name)
 {
     QDir dir(m_directory);
     if (!dir.exists()) throw RuntimeError(ErrPathFileAccess);
-    // Hidden files (a leading dot) are not listed, and directories are skipped.
-    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // Hidden files (a leading dot) are not listed, and directories are
+    // skipped; FIFOs, devices and sockets are listed to be told apart.
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QString match;
+    bool other = false;
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) != 0) continue;
-        if (!isOrdinaryFile(QFile::encodeName(dir.filePath(entry)))) continue;
+        const Kind kind = kindOf(QFile::encodeName(dir.filePath(entry)));
+        other = other || kind == Kind::Other;
+        if (kind != Kind::Ordinary) continue;
         if (entry == name) return entry;
         if (match.isEmpty()) match = entry;
     }
+    if (match.isEmpty() && other) throw notOrdinary();
     return match;
 }
 
@@ -131,6 +209,11 @@ QByteArray DiskFileSystem::pathOf(const QString &name) const
     return QFile::encodeName(QDir(m_directory).filePath(checkedName(name)));
 }
 
+QByteArray DiskFileSystem::absolutePathOf(const QString &name) const
+{
+    return QFile::encodeName(QDir(m_directory).absoluteFilePath(checkedName(name)));
+}
+
 int DiskFileSystem::add(int fd, qint64 length)
 {
     int number = 1;
@@ -143,9 +226,12 @@ int DiskFileSystem::add(int fd, qint64 length)
 int DiskFileSystem::open(const QString &name, OpenMode mode)
 {
     const QByteArray path = pathOf(resolve(checkedName(name)));
+    // A FIFO or a device is refused before it is opened: opening one can
+    // wait or act.
+    if (kindOf(path) == Kind::Other) throw notOrdinary();
     const int flags = mode == OpenMode::Read ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
-    // O_NONBLOCK: a FIFO or device under a data file's name must not hang the
-    // program; it is refused below like any other file that is not ordinary.
+    // O_NONBLOCK: one put there after that look must not hang the program
+    // either; it is refused below like any other file that is not ordinary.
     const int fd = m_calls.open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) raiseErrno();
     struct stat st{};
@@ -155,7 +241,7 @@ int DiskFileSystem::open(const QString &name, OpenMode mode)
     }
     if (!S_ISREG(st.st_mode)) {
         m_calls.close(fd);
-        throw RuntimeError(ErrPathFileAccess);
+        throw notOrdinary();
     }
     return add(fd, st.st_size);
 }
@@ -218,20 +304,50 @@ void DiskFileSystem::close(int file)
     if (m_calls.close(fd) != 0 && errno != EINTR) raiseErrno();
 }
 
+void DiskFileSystem::removeLeftovers(const QString &prefix)
+{
+    const QDir dir(m_directory);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(prefix)) continue;
+        const QRegularExpressionMatch tail = temporaryTail().match(entry.mid(prefix.size()));
+        if (!tail.hasMatch() || !processHasEnded(tail.captured(1).toLongLong())) continue;
+        struct stat st{};
+        const QByteArray path = pathOf(entry);
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.constData());
+    }
+}
+
 int DiskFileSystem::createTemporary(const QString &prefix, QString &name)
 {
+    checkedName(prefix);
+    // A run stopped by a signal it could not catch (SIGKILL, a power cut)
+    // leaves its temporary files behind; the next run removes them.
+    removeLeftovers(prefix);
     // Created as any new file is, so that its permissions follow the umask.
     for (;;) {
         const QString candidate =
-            prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+            prefix + QStringLiteral("%1-%2")
+                         .arg(::getpid())
+                         .arg(QRandomGenerator::global()->generate() & 0x7fffffff, 0, 36);
+        // Noted in the same step as it is made, so that a signal removes it.
+        const SignalHold hold;
         const int fd = m_calls.open(pathOf(candidate).constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            temporaryfiles::add(absolutePathOf(candidate));
+            m_temporaries.insert(candidate);
             name = candidate;
             return add(fd, 0);
         }
         if (errno != EEXIST) raiseErrno();
     }
+}
+
+void DiskFileSystem::forgetTemporary(const QString &name)
+{
+    if (m_temporaries.erase(name)) temporaryfiles::drop(absolutePathOf(name));
 }
 
 void DiskFileSystem::flush(int file)
@@ -241,23 +357,50 @@ void DiskFileSystem::flush(int file)
 
 void DiskFileSystem::rename(const QString &from, const QString &to)
 {
-    if (::rename(pathOf(from).constData(), pathOf(to).constData()) != 0) raiseErrno();
-    // The folder's entry for the new name must reach the disk as well.
-    const int dir = m_calls.open(QFile::encodeName(m_directory).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dir < 0) raiseErrno();
-    const int synced = ::fsync(dir);
-    const int err = errno;
-    m_calls.close(dir);
-    if (synced != 0) {
-        errno = err;
+    const QByteArray source = pathOf(from);
+    QByteArray target = pathOf(to);
+    struct stat st{};
+    // A link stays a link: the file it leads to is the one replaced.
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *real = ::realpath(target.constData(), nullptr);
+        if (!real) {
+            if (errno == ENOENT)
+                throw RuntimeError::withCause(ErrFileNotFound,
+                                              QStringLiteral("a link that leads nowhere"));
+            raiseErrno();
+        }
+        target = real;
+        std::free(real);
+    }
+    if (::stat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) throw notOrdinary();
+        // The new file takes the place of the old one with its permissions.
+        if (::chmod(source.constData(), st.st_mode & 0777) != 0) raiseErrno();
+    } else if (errno != ENOENT) {
         raiseErrno();
     }
+    {
+        const SignalHold hold;
+        if (::rename(source.constData(), target.constData()) != 0) {
+            if (errno == EXDEV)
+                throw RuntimeError::withCause(ErrDeviceIO,
+                                              QStringLiteral("its link leads to another disk"));
+            raiseErrno();
+        }
+        forgetTemporary(from);
+    }
+    // The folders' entries for the names must reach the disk as well.
+    const QByteArray here = QFile::encodeName(m_directory);
+    syncFolder(m_calls, here);
+    const QByteArray there = folderOf(target);
+    if (there != folderOf(source)) syncFolder(m_calls, there);
 }
 
 void DiskFileSystem::remove(const QString &name)
 {
+    const SignalHold hold;
     if (::unlink(pathOf(name).constData()) != 0) raiseErrno();
+    forgetTemporary(name);
 }
 
 bool FileExists(FileSystem &files, const QString &name)

@@ -3,6 +3,7 @@
 #include <map>
 #include <QByteArray>
 #include <QString>
+#include <set>
 #include <sys/types.h>
 
 struct stat;
@@ -20,8 +21,10 @@ public:
     virtual ~FileSystem() = default;
 
     // Searches the working directory for an ordinary, non-hidden file whose
-    // name equals `name` without regard to letter case. Returns the name as it
-    // is on disk, or an empty string when there is none.
+    // name equals `name` without regard to letter case, the exact-case name
+    // first. Returns the name as it is on disk, or an empty string when there
+    // is none; when only a FIFO, a device or a socket (or a link to one) has
+    // the name, raises 75 with the cause "not an ordinary file".
     virtual QString find(const QString &name) = 0;
 
     // Opens a file by name, matched without regard to letter case (the
@@ -43,14 +46,18 @@ public:
 
     // For replacing a file whole: a new file named `prefix` followed by a
     // few characters of its own, created empty and open for writing, whose
-    // name is returned in `name`. Its writes go one after the other.
+    // name is returned in `name`. Its writes go one after the other. It is
+    // removed when the program is stopped by SIGINT, SIGTERM or SIGHUP
+    // before it is renamed or removed.
     virtual int createTemporary(const QString &prefix, QString &name) = 0;
 
     // Returns once everything written to the open file is on the disk.
     virtual void flush(int file) = 0;
 
     // Gives file `from` the name `to`, replacing any file of that name in one
-    // step; returns once the new name is on the disk.
+    // step; returns once the new name is on the disk. The file replaced
+    // passes its permissions on; when `to` is a symbolic link, the file it
+    // leads to is the one replaced and the link stays.
     virtual void rename(const QString &from, const QString &to) = 0;
 
     virtual void remove(const QString &name) = 0;
@@ -74,6 +81,8 @@ public:
 };
 
 // The real file system, relative to one folder (the working directory).
+// Temporary files of a run that has ended are removed when another is made
+// with the same prefix, and those it made itself when it goes.
 class DiskFileSystem : public FileSystem {
 public:
     explicit DiskFileSystem(QString directory = QStringLiteral("."),
@@ -102,12 +111,16 @@ private:
     };
     QString resolve(const QString &name) const;
     QByteArray pathOf(const QString &name) const;
+    QByteArray absolutePathOf(const QString &name) const;
     int add(int fd, qint64 length);
     OpenFile &handle(int file);
+    void removeLeftovers(const QString &prefix);
+    void forgetTemporary(const QString &name);
 
     QString m_directory;
     SystemCalls &m_calls;
     std::map<int, OpenFile> m_files;
+    std::set<QString> m_temporaries; // made and not yet renamed or removed
 };
 
 // True when a file of that name is present: an ordinary, non-hidden file,

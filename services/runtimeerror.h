@@ -33,14 +33,27 @@ public:
         : m_number(number), m_description(std::move(description))
     {
     }
+    // With the cause in plain words where the classic description hides it
+    // ("no space left on the device" behind "Device I/O error").
+    static RuntimeError withCause(std::int16_t number, QString cause)
+    {
+        RuntimeError e(number);
+        e.m_cause = std::move(cause);
+        return e;
+    }
 
     std::int16_t number() const { return m_number; }
+    // What the window shows and logs.
     const QString &description() const { return m_description; }
+    // What the data tool says: the cause where one is known, else the
+    // description.
+    const QString &cause() const { return m_cause.isEmpty() ? m_description : m_cause; }
     const char *what() const noexcept override { return "vellacort run-time error"; }
 
 private:
     std::int16_t m_number;
     QString m_description;
+    QString m_cause;
 };
 
 } // namespace vellacort

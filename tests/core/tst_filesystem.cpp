@@ -1,14 +1,18 @@
 #include "services/filesystem.h"
 #include "services/runtimeerror.h"
+#include "services/temporaryfiles.h"
 #include "tests/support/faultyfilesystem.h"
 
 #include <cerrno>
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vellacort;
 using namespace vellacort::test;
@@ -22,12 +26,20 @@ private slots:
     void init();
     void fileExists_data();
     void fileExists();
+    void findPrefersExactCase_data();
+    void findPrefersExactCase();
     void openPrefersExactCase();
     void openErrors_data();
     void openErrors();
     void readPastEndIsShort();
     void appendCreatesAndAppends();
     void replaceThroughTemporaryFile();
+    void newFileModes_data();
+    void newFileModes();
+    void replacementKeepsModeAndLink_data();
+    void replacementKeepsModeAndLink();
+    void temporaryFilesDoNotOutliveTheirMaker();
+    void leftoversOfEndedRunsAreRemoved();
     void temporaryFileFaults();
     void badFileNumber();
     void systemErrorNumbers_data();
@@ -46,6 +58,12 @@ private:
 void tst_filesystem::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+}
+
+static QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void tst_filesystem::touch(const QString &name, const QByteArray &content)
@@ -82,6 +100,12 @@ void tst_filesystem::fileExists_data()
     QTest::newRow("link to file") << "Terrain.dat"
                                   << "link"
                                   << "terrain.dat" << true;
+    QTest::newRow("fifo") << "Terrain.dat"
+                          << "fifo"
+                          << "terrain.dat" << false;
+    QTest::newRow("link to a device") << "Terrain.dat"
+                                      << "device"
+                                      << "terrain.dat" << false;
     QTest::newRow("empty name") << "terrain.dat"
                                 << "file"
                                 << "" << false;
@@ -101,8 +125,35 @@ void tst_filesystem::fileExists()
         touch("real");
         QVERIFY(QFile::link(m_dir->filePath("real"), path));
     }
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    if (kind == "device") QVERIFY(QFile::link("/dev/null", path));
     DiskFileSystem files(m_dir->path());
     QCOMPARE(FileExists(files, asked), exists);
+}
+
+// Of names that differ only in letter case the one asked for wins, wherever
+// it sorts among the others.
+void tst_filesystem::findPrefersExactCase_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("found"); // what may be found
+    const QStringList all = {"TERRAIN.DAT", "Terrain.dat", "terrain.dat"};
+    for (const QString &name : all)
+        QTest::newRow(qPrintable(name)) << name << QStringList{name};
+    QTest::newRow("none exact") << "terrain.DAT" << all;
+    QTest::newRow("the exact name a FIFO's") << "TERRAIN.dat" << all;
+}
+
+void tst_filesystem::findPrefersExactCase()
+{
+    QFETCH(QString, asked);
+    QFETCH(QStringList, found);
+    for (const char *name : {"TERRAIN.DAT", "Terrain.dat", "terrain.dat"})
+        touch(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("TERRAIN.dat")).constData(), 0644), 0);
+    DiskFileSystem files(m_dir->path());
+    const QString name = files.find(asked);
+    QVERIFY2(found.contains(name), qPrintable(name));
 }
 
 void tst_filesystem::openPrefersExactCase()
@@ -127,20 +178,32 @@ void tst_filesystem::openErrors_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause"); // the data tool's words; empty: the description
+    const QString notOrdinary = QStringLiteral("not an ordinary file");
     QTest::newRow("missing") << ""
-                             << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound);
+                             << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound)
+                             << QString();
     QTest::newRow("directory") << "dir"
-                               << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess);
+                               << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess)
+                               << notOrdinary;
     QTest::newRow("directory for append")
         << "dir"
-        << "Terrain.dat" << int(OpenMode::Append) << int(ErrPathFileAccess);
-    QTest::newRow("dangling link") << "dangling"
-                                   << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound);
+        << "Terrain.dat" << int(OpenMode::Append) << int(ErrPathFileAccess) << notOrdinary;
+    QTest::newRow("dangling link")
+        << "dangling"
+        << "Terrain.dat" << int(OpenMode::Read) << int(ErrFileNotFound) << QString();
     QTest::newRow("fifo") << "fifo"
-                          << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess);
+                          << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess)
+                          << notOrdinary;
+    QTest::newRow("fifo for append")
+        << "fifo"
+        << "Terrain.dat" << int(OpenMode::Append) << int(ErrPathFileAccess) << notOrdinary;
+    QTest::newRow("link to a device")
+        << "device"
+        << "Terrain.dat" << int(OpenMode::Read) << int(ErrPathFileAccess) << notOrdinary;
     QTest::newRow("path in name") << ""
                                   << "../Terrain.dat" << int(OpenMode::Read)
-                                  << int(ErrBadFileNameOrNumber);
+                                  << int(ErrBadFileNameOrNumber) << QString();
 }
 
 void tst_filesystem::openErrors()
@@ -149,10 +212,12 @@ void tst_filesystem::openErrors()
     QFETCH(QString, name);
     QFETCH(int, mode);
     QFETCH(int, error);
+    QFETCH(QString, cause);
     const QString path = m_dir->filePath("Terrain.dat");
     if (setup == "dir") QVERIFY(QDir().mkdir(path));
     if (setup == "dangling") QVERIFY(QFile::link(m_dir->filePath("nowhere"), path));
     if (setup == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    if (setup == "device") QVERIFY(QFile::link("/dev/null", path));
     DiskFileSystem files(m_dir->path());
     try {
         files.open(name, static_cast<OpenMode>(mode));
@@ -160,6 +225,17 @@ void tst_filesystem::openErrors()
     } catch (const RuntimeError &e) {
         QCOMPARE(int(e.number()), error);
         QCOMPARE(e.description(), errorDescription(error));
+        QCOMPARE(e.cause(), cause.isEmpty() ? errorDescription(error) : cause);
+    }
+    // The search sees the same: nothing ordinary has the name.
+    if (setup == "fifo" || setup == "device") {
+        try {
+            files.find("terrain.DAT");
+            QFAIL("found a file that is not ordinary");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(int(e.number()), error);
+            QCOMPARE(e.cause(), cause);
+        }
     }
 }
 
@@ -215,6 +291,132 @@ void tst_filesystem::replaceThroughTemporaryFile()
     QCOMPARE(int(st.st_mode & 0777), int(0666 & ~mask));
 }
 
+static int modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A new file is made as any program makes one, the umask taking away from
+// rw-r--r-- for the log and rw-rw-rw- for a file that replaces another, and
+// a new temporary file starts empty.
+void tst_filesystem::newFileModes_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("no umask") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 077") << 077;
+}
+
+void tst_filesystem::newFileModes()
+{
+    QFETCH(int, umask);
+    const mode_t before = ::umask(mode_t(umask));
+    DiskFileSystem files(m_dir->path());
+    const int log = files.open("Error.Log", OpenMode::Append);
+    QString name;
+    const int temporary = files.createTemporary(".Terrain.dat.", name);
+    ::umask(before);
+    QCOMPARE(files.length(log), 0);
+    QCOMPARE(files.length(temporary), 0);
+    files.write(temporary, "new");
+    QCOMPARE(files.length(temporary), 0); // taken when it was made
+    files.close(log);
+    files.close(temporary);
+    QCOMPARE(modeOf(m_dir->filePath("Error.Log")), 0644 & ~umask);
+    QCOMPARE(modeOf(m_dir->filePath(name)), 0666 & ~umask);
+}
+
+// What replaces a file takes its permissions, and through a symbolic link
+// replaces the file it leads to: the link stays, pointing where it did.
+void tst_filesystem::replacementKeepsModeAndLink_data()
+{
+    QTest::addColumn<QString>("link"); // what Terrain.dat is a link to; empty: no link
+    QTest::addColumn<int>("mode");
+    QTest::newRow("read-only for the others") << QString() << 0600;
+    QTest::newRow("read-only for all") << QString() << 0444;
+    QTest::newRow("group-writable") << QString() << 0664;
+    QTest::newRow("a link in the folder") << "real.dat" << 0640;
+    QTest::newRow("a link to another folder") << "store/real.dat" << 0600;
+    QTest::newRow("a link to a link") << "second" << 0640;
+}
+
+void tst_filesystem::replacementKeepsModeAndLink()
+{
+    QFETCH(QString, link);
+    QFETCH(int, mode);
+    QVERIFY(QDir(m_dir->path()).mkdir("store"));
+    const QString target = link == "second" ? QStringLiteral("store/real.dat") : link;
+    const QString real = m_dir->filePath(link.isEmpty() ? QStringLiteral("Terrain.dat") : target);
+    touch(link.isEmpty() ? QStringLiteral("Terrain.dat") : target, "old");
+    if (link == "second") QVERIFY(QFile::link(target, m_dir->filePath("second")));
+    if (!link.isEmpty()) QVERIFY(QFile::link(link, m_dir->filePath("Terrain.dat")));
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+
+    DiskFileSystem files(m_dir->path());
+    QString name;
+    const int f = files.createTemporary(".Terrain.dat.", name);
+    files.write(f, "new");
+    files.flush(f);
+    files.close(f);
+    files.rename(name, "Terrain.dat");
+
+    QCOMPARE(readFile(real), QByteArray("new"));
+    QCOMPARE(modeOf(real), mode);
+    QCOMPARE(QFileInfo(m_dir->filePath("Terrain.dat")).symLinkTarget(),
+             link.isEmpty() ? QString() : QFileInfo(m_dir->filePath(link)).absoluteFilePath());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).filter(".Terrain"),
+             QStringList());
+}
+
+// A temporary file that was neither renamed nor removed goes with the file
+// system that made it; until then a signal would remove it.
+void tst_filesystem::temporaryFilesDoNotOutliveTheirMaker()
+{
+    QString kept, renamed;
+    QByteArray keptPath, renamedPath;
+    {
+        DiskFileSystem files(m_dir->path());
+        files.close(files.createTemporary(".Terrain.dat.", kept));
+        files.close(files.createTemporary(".Special.dat.", renamed));
+        keptPath = QFile::encodeName(QDir(m_dir->path()).absoluteFilePath(kept));
+        renamedPath = QFile::encodeName(QDir(m_dir->path()).absoluteFilePath(renamed));
+        QVERIFY(temporaryfiles::isNoted(keptPath));
+        QVERIFY(temporaryfiles::isNoted(renamedPath));
+        files.rename(renamed, "Special.dat");
+        QVERIFY(!temporaryfiles::isNoted(renamedPath));
+        QVERIFY(QFile::exists(m_dir->filePath(kept)));
+    }
+    QVERIFY(!temporaryfiles::isNoted(keptPath));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Special.dat"});
+}
+
+// A temporary file of a process that has ended is removed when the next one
+// of its prefix is made; one of a live process, or a name not made so, stays.
+void tst_filesystem::leftoversOfEndedRunsAreRemoved()
+{
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    QVERIFY(ended > 0);
+    QCOMPARE(waitpid(ended, nullptr, 0), ended);
+    const QString gone = QStringLiteral(".Terrain.dat.%1-abc12").arg(ended);
+    const QStringList staying = {
+        QStringLiteral(".Terrain.dat.%1-abc12").arg(::getppid()), // a live process
+        QStringLiteral(".Terrain.dat.backup"),                    // the user's
+        QStringLiteral(".Terrain.dat.%1-abc12.old").arg(ended),
+        QStringLiteral(".Special.dat.%1-abc12").arg(ended), // another prefix
+    };
+    touch(gone);
+    for (const QString &name : staying)
+        touch(name);
+    DiskFileSystem files(m_dir->path());
+    QString name;
+    files.close(files.createTemporary(".Terrain.dat.", name));
+    QVERIFY(!QFile::exists(m_dir->filePath(gone)));
+    for (const QString &name : staying)
+        QVERIFY2(QFile::exists(m_dir->filePath(name)), qPrintable(name));
+}
+
 void tst_filesystem::temporaryFileFaults()
 {
     DiskFileSystem files(m_dir->path());
@@ -236,6 +438,20 @@ void tst_filesystem::temporaryFileFaults()
         QCOMPARE(e.number(), ErrPathFileAccess);
     }
     QVERIFY_THROWS_EXCEPTION(RuntimeError, files.remove("absent"));
+    // A FIFO, or a link that leads nowhere, is not replaced.
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("fifo")).constData(), 0644), 0);
+    QVERIFY(QFile::link("nowhere", m_dir->filePath("dangling")));
+    for (const char *name : {"fifo", "dangling"}) {
+        try {
+            files.rename("new", name);
+            QFAIL("replaced what is no ordinary file");
+        } catch (const RuntimeError &e) {
+            QCOMPARE(e.cause(), QString(name) == "fifo" ? "not an ordinary file"
+                                                        : "a link that leads nowhere");
+        }
+    }
+    QVERIFY(QFileInfo(m_dir->filePath("dangling")).isSymLink());
+    QVERIFY(QFile::exists(m_dir->filePath("new")));
 }
 
 void tst_filesystem::badFileNumber()
@@ -260,8 +476,10 @@ void tst_filesystem::systemErrorNumbers_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("number");
-    const auto row = [](const char *tag, Call call, int error, ErrorNumber number) {
-        QTest::newRow(tag) << call << error << int(number);
+    QTest::addColumn<QString>("cause"); // the data tool's words; empty: the description
+    const auto row = [](const char *tag, Call call, int error, ErrorNumber number,
+                        const char *cause = "") {
+        QTest::newRow(tag) << call << error << int(number) << QString(cause);
     };
     row("open, no such file", Call::Open, ENOENT, ErrFileNotFound);
     row("open, a folder on the way is a file", Call::Open, ENOTDIR, ErrFileNotFound);
@@ -274,19 +492,19 @@ void tst_filesystem::systemErrorNumbers_data()
     row("open, name too long", Call::Open, ENAMETOOLONG, ErrBadFileNameOrNumber);
     row("open, invalid", Call::Open, EINVAL, ErrBadFileNameOrNumber);
     row("open, too many open files", Call::Open, EMFILE, ErrDeviceIO);
-    row("open, full disk", Call::Open, ENOSPC, ErrDeviceIO);
+    row("open, full disk", Call::Open, ENOSPC, ErrDeviceIO, "no space left on the device");
     row("open, I/O error", Call::Open, EIO, ErrDeviceIO);
     row("fstat, any error", Call::Fstat, EACCES, ErrDeviceIO);
     row("read, I/O error", Call::Pread, EIO, ErrDeviceIO);
     row("read, a folder", Call::Pread, EISDIR, ErrPathFileAccess);
     row("read, invalid", Call::Pread, EINVAL, ErrBadFileNameOrNumber);
-    row("write, full disk", Call::Write, ENOSPC, ErrDeviceIO);
-    row("write, over quota", Call::Write, EDQUOT, ErrDeviceIO);
+    row("write, full disk", Call::Write, ENOSPC, ErrDeviceIO, "no space left on the device");
+    row("write, over quota", Call::Write, EDQUOT, ErrDeviceIO, "disk quota exceeded");
     row("write, file too large", Call::Write, EFBIG, ErrDeviceIO);
     row("write, no permission", Call::Write, EACCES, ErrPermissionDenied);
     row("write, I/O error", Call::Write, EIO, ErrDeviceIO);
     row("close, I/O error", Call::Close, EIO, ErrDeviceIO);
-    row("close, full disk", Call::Close, ENOSPC, ErrDeviceIO);
+    row("close, full disk", Call::Close, ENOSPC, ErrDeviceIO, "no space left on the device");
 }
 
 void tst_filesystem::systemErrorNumbers()
@@ -294,6 +512,7 @@ void tst_filesystem::systemErrorNumbers()
     QFETCH(Call, call);
     QFETCH(int, error);
     QFETCH(int, number);
+    QFETCH(QString, cause);
     touch("Error.Log", "before");
     FaultySystemCalls calls;
     calls.failAt({call, 1, error});
@@ -308,6 +527,7 @@ void tst_filesystem::systemErrorNumbers()
     } catch (const RuntimeError &e) {
         QCOMPARE(int(e.number()), number);
         QCOMPARE(e.description(), errorDescription(number));
+        QCOMPARE(e.cause(), cause.isEmpty() ? errorDescription(number) : cause);
     }
     // Raised at once: the failing call is the last one made, but for the
     // close of a file whose open failed half-way.

@@ -1,14 +1,16 @@
 """The program started where its display does not answer: DISPLAY naming an X
 server that is not there, WAYLAND_DISPLAY naming a socket nobody listens on,
-or neither set. It ends with its own one-line message and status 1 instead of
-Qt's abort, and runs as a Wayland client when only a Wayland display answers
-(a headless weston started by the test)."""
+or neither set, or a display that takes the connection and then says nothing.
+It ends with its own one-line message and status 1 instead of Qt's abort or
+a wait without end, and runs as a Wayland client when only a Wayland display
+answers (a headless weston started by the test)."""
 
 import os
 import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -25,6 +27,52 @@ def unused_x_display():
         if not any(os.path.exists(p % number) for p in ("/tmp/.X11-unix/X%d", "/tmp/.X%d-lock")):
             return ":%d" % number
     raise unittest.SkipTest("no unused X display number")
+
+
+class SilentDisplay:
+    """A listening socket that accepts every connection and never sends a
+    byte: a display that hangs."""
+
+    def __init__(self, family, address):
+        self.socket = socket.socket(family, socket.SOCK_STREAM)
+        self.socket.bind(address)
+        self.socket.listen(8)
+        self.accepted = []
+        self.thread = threading.Thread(target=self._accept, daemon=True)
+        self.thread.start()
+
+    def _accept(self):
+        while True:
+            try:
+                connection, _ = self.socket.accept()
+            except OSError:
+                return
+            self.accepted.append(connection)
+
+    def close(self):
+        # Shutting the listening socket down wakes the accepting thread.
+        try:
+            self.socket.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.thread.join(5)
+        self.socket.close()
+        for connection in self.accepted:
+            connection.close()
+
+
+def silent_x_display():
+    """A silent display on the TCP port of an X display number that is free
+    here, and that number as DISPLAY names it. The numbers lie above those of
+    unused_x_display: xcb tries the TCP port when a display's socket file is
+    missing, and a dead display must stay dead."""
+    for number in range(1000, 1300):
+        try:
+            return SilentDisplay(socket.AF_INET, ("127.0.0.1", 6000 + number)), \
+                "127.0.0.1:%d" % number
+        except OSError:
+            continue
+    raise unittest.SkipTest("no free X display port")
 
 
 def wait_for(predicate, timeout, what):
@@ -85,6 +133,29 @@ class NoDisplayTest(unittest.TestCase):
                 # One line of the program's, nothing of the toolkit's.
                 self.assertEqual(result.stderr, "Vellacort: no display: %s\n" % message)
                 self.assertEqual(result.stdout, "")
+
+    def test_gives_up_on_a_display_that_never_answers(self):
+        silent_x, x = silent_x_display()
+        self.addCleanup(silent_x.close)
+        silent_wayland = SilentDisplay(socket.AF_UNIX,
+                                       os.path.join(self.runtime, "wayland-silent"))
+        self.addCleanup(silent_wayland.close)
+        cases = [
+            (x, None, "DISPLAY=%s does not answer." % x, silent_x),
+            (None, "wayland-silent", "WAYLAND_DISPLAY=wayland-silent does not answer.",
+             silent_wayland),
+        ]
+        for display, wayland, message, silent in cases:
+            with self.subTest(DISPLAY=display, WAYLAND_DISPLAY=wayland):
+                # A few seconds of patience, well inside the timeout: a program
+                # that waits for ever fails here instead of hanging the run.
+                result = subprocess.run([BIN], cwd=self.work,
+                                        env=self.environment(display, wayland),
+                                        capture_output=True, text=True, timeout=20)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, "Vellacort: no display: %s\n" % message)
+                self.assertEqual(result.stdout, "")
+                self.assertTrue(silent.accepted, "the program never connected")
 
     @unittest.skipUnless(WESTON, "needs weston")
     def test_runs_as_a_wayland_client_when_only_wayland_answers(self):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 namespace vellacort::test {
 
@@ -35,6 +36,10 @@ void FaultyFileSystem::check(FileOp op, const QString &file)
     const int n = ++m_counts[{static_cast<int>(op), key}];
     if (m_fault && m_fault->op == op && m_fault->file.toLower() == key && m_fault->nth == n) {
         m_hit = true;
+        if (m_fault->signal) {
+            std::raise(m_fault->signal);
+            return;
+        }
         throw RuntimeError(m_fault->error);
     }
 }

@@ -20,6 +20,9 @@ public:
         QString file;
         int nth = 1;
         std::int16_t error = ErrDeviceIO;
+        // Instead of failing, the call raises this signal and then is made,
+        // should the program still run.
+        int signal = 0;
     };
 
     explicit FaultyFileSystem(FileSystem &inner) : m_inner(inner) {}
