@@ -1,10 +1,13 @@
 // check: reads the two record files, judges them as the window would read
 // them, and prints the findings.
+#include "datatool/check.h"
+
+#include "data/terrainlist.h"
 #include "datatool/choices.h"
-#include "datatool/commands.h"
-#include "datatool/datacsv.h"
 #include "datatool/inputs.h"
 #include "datatool/namewarnings.h"
+#include "datatool/printing.h"
+#include "datatool/quoting.h"
 #include "datatool/recordfaults.h"
 
 #include <map>
@@ -196,6 +199,16 @@ int print(const Verdict &verdict, QIODevice &output, QIODevice &errors)
 }
 
 } // namespace
+
+const Command &checkEntry()
+{
+    static const Command command = {
+        QStringLiteral("check"),
+        QStringLiteral("Reports what the window would make of Terrain.dat and Special.dat."),
+        {},
+        [](const Invocation &run) { return checkCommand(run.in, run.output, run.errors); }};
+    return command;
+}
 
 int checkCommand(const Folder &in, QIODevice &output, QIODevice &errors)
 {

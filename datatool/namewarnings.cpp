@@ -1,6 +1,7 @@
 #include "datatool/namewarnings.h"
 
-#include "datatool/datacsv.h"
+#include "data/records.h"
+#include "datatool/quoting.h"
 #include "model/yield.h"
 
 namespace vellacort::datatool {
