@@ -87,9 +87,8 @@ public:
     std::optional<std::int16_t> number(const CsvField &field, const QString &column)
     {
         if (const auto n = wholeNumber(field.text)) return n;
-        m_file.note(field.at,
-                    QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
-                        .arg(column, field.text));
+        m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
+                                  .arg(column, field.text));
         return std::nullopt;
     }
 
@@ -188,7 +187,8 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     }
     const int specialCount = specialFile.records();
 
-    CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems, terrainNotes);
+    CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
+                        terrainNotes);
     // Names are checked against special.csv only when it was read without fault.
     const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {

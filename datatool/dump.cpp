@@ -46,9 +46,9 @@ int dumpCommand(const Folder &in, const Folder &out, bool force, QIODevice &outp
     }
     if (!problems.isEmpty()) return refuse(problems, errors);
     return writeFiles(out,
-                 {{kTerrainCsv, terrainCsv(tables.terrains, tables.specials)},
-                  {kSpecialCsv, specialCsv(tables.specials)}},
-                 {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+                      {{kTerrainCsv, terrainCsv(tables.terrains, tables.specials)},
+                       {kSpecialCsv, specialCsv(tables.specials)}},
+                      {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
 } // namespace vellacort::datatool

@@ -25,9 +25,9 @@ std::optional<Charset> utf16Order(QByteArrayView bytes)
 
 CsvText decodeUtf16(QByteArrayView bytes, Charset order)
 {
-    QStringDecoder decode(order == Charset::Utf16LittleEndian ? QStringDecoder::Utf16LE
-                                                              : QStringDecoder::Utf16BE,
-                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decode(
+        order == Charset::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decode(bytes);
     const bool undecodable = decode.hasError() || !text.isValidUtf16();
     // Half of a surrogate pair is no character: it reads as '?'.
@@ -45,8 +45,8 @@ CsvText decodeBytes(QByteArrayView bytes)
     if (const auto order = utf16Order(bytes)) return decodeUtf16(bytes, *order);
     if (bytes.startsWith(kUtf8ByteOrderMark)) bytes = bytes.sliced(kUtf8ByteOrderMark.size());
     // A byte-order mark inside the text is a character like any other.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                  QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (!utf8.hasError()) return {text, Charset::Utf8};
     return {decodeCp1252(bytes), Charset::Windows1252};
@@ -59,7 +59,8 @@ char separatorOf(QStringView text)
         ++end;
     const QStringView line = text.first(end);
     static constexpr char kSeparators[] = {',', ';', '\t'};
-    for (const QLatin1StringView name : {QLatin1StringView("Name"), QLatin1StringView("\"Name\"")}) {
+    for (const QLatin1StringView name :
+         {QLatin1StringView("Name"), QLatin1StringView("\"Name\"")}) {
         if (line.size() <= name.size() ||
             line.first(name.size()).compare(name, Qt::CaseInsensitive))
             continue;
