@@ -9,6 +9,7 @@
 #include "datatool/table.h"
 #include "services/filesystem.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 

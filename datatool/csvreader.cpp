@@ -3,10 +3,13 @@
 #include "datatool/textencoding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vellacort::datatool {
 namespace {
 
+// One pass over the text, a character at a time, in the states of RFC 4180
+// quoting; a field's position is where the reader stood when it began.
 class Reader {
 public:
     Reader(QStringView text, char separator) : m_text(text), m_separator(separator) {}

@@ -2,7 +2,6 @@
 
 #include "services/cp1252.h"
 
-#include <algorithm>
 #include <QStringDecoder>
 
 namespace vellacort::datatool {
@@ -44,10 +43,11 @@ CsvText decodeBytes(QByteArrayView bytes)
 {
     if (const auto order = utf16Order(bytes)) return decodeUtf16(bytes, *order);
     if (bytes.startsWith(kUtf8ByteOrderMark)) bytes = bytes.sliced(kUtf8ByteOrderMark.size());
-    // A byte-order mark inside the text is a character like any other.
+    // The decoder keeps every mark: those the text starts with are dropped
+    // below, and one inside it is a character like any other.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
+    const QString text = utf8(bytes);
     if (!utf8.hasError()) return {text, Charset::Utf8};
     return {decodeCp1252(bytes), Charset::Windows1252};
 }
