@@ -34,6 +34,14 @@ QString paddedName(const QString &name)
     return name.left(kNameLength).leftJustified(kNameLength, QLatin1Char(' '));
 }
 
+QString unpadded(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ')
+        --end;
+    return name.left(end);
+}
+
 template <> TerrainRecord decodeRecord<TerrainRecord>(QByteArrayView bytes)
 {
     return decodeFields<TerrainRecord>(bytes);

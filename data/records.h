@@ -100,4 +100,7 @@ QByteArray encodeSpecialRecord(const SpecialRecord &record);
 // Pads or cuts a name to the 10 characters a record holds.
 QString paddedName(const QString &name);
 
+// A name without its padding: the trailing spaces dropped.
+QString unpadded(const QString &name);
+
 } // namespace vellacort

@@ -1,6 +1,6 @@
 #include "datatool/choices.h"
 
-#include "datatool/datacsv.h"
+#include "datatool/quoting.h"
 #include "model/captions.h"
 #include "model/prerequisites.h"
 #include "model/yield.h"

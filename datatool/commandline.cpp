@@ -1,42 +1,26 @@
-// The command table and the command line that picks from it.
-#include "datatool/commands.h"
+// The command line: which command it names, and that command run on the
+// folders it names.
+#include "datatool/commandline.h"
+
+#include "datatool/build.h"
+#include "datatool/check.h"
+#include "datatool/dump.h"
+#include "datatool/printing.h"
+#include "datatool/table.h"
 #include "services/filesystem.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vellacort::datatool {
 namespace {
 
-int usageError(QIODevice &errors, const QString &message)
+// The commands, in the order the help lists them.
+const QList<Command> &commands()
 {
-    printLine(errors, QStringLiteral("vellacort-data: %1").arg(message));
-    printLine(errors, QStringLiteral("Try 'vellacort-data --help' for more information."));
-    return ExitUsage;
-}
-
-const QCommandLineOption &outputOption()
-{
-    static const QCommandLineOption option({QStringLiteral("o"), QStringLiteral("output")},
-                                           QStringLiteral("Write the files into <OUTDIR> "
-                                                          "(default: the folder read)."),
-                                           QStringLiteral("OUTDIR"));
-    return option;
-}
-
-int runTable(const Invocation &run, const QCommandLineOption &terrain,
-             const QCommandLineOption &government)
-{
-    TableFilter filter;
-    filter.terrains = run.options.values(terrain);
-    for (const QString &name : run.options.values(government)) {
-        const auto g = governmentNamed(name);
-        if (!g)
-            return usageError(run.errors,
-                              QStringLiteral("no government group is named '%1'").arg(name));
-        filter.governments << *g;
-    }
-    return tableCommand(run.in, filter, run.output, run.errors);
+    static const QList<Command> list = {dumpEntry(), buildEntry(), checkEntry(), tableEntry()};
+    return list;
 }
 
 bool writesFiles(const Command &command)
@@ -105,51 +89,6 @@ const Command *commandOn(const QStringList &arguments)
 }
 
 } // namespace
-
-const QList<Command> &commands()
-{
-    static const QCommandLineOption force({QStringLiteral("f"), QStringLiteral("force")},
-                                          QStringLiteral("Replace terrain.csv and special.csv if "
-                                                         "they exist."));
-    static const QCommandLineOption keepNames(
-        QStringLiteral("keep-names"),
-        QStringLiteral(
-            "Keep names that look double-encoded (\"PrÃ©s\" for \"Prés\") as they are."));
-    static const QCommandLineOption terrain({QStringLiteral("t"), QStringLiteral("terrain")},
-                                            QStringLiteral("Only the terrain named <NAME>; may be "
-                                                           "given more than once."),
-                                            QStringLiteral("NAME"));
-    static const QCommandLineOption government(
-        {QStringLiteral("g"), QStringLiteral("government")},
-        QStringLiteral("Only the government group <GROUP>, named by any word of it (democracy, "
-                       "communism, despotism ...); may be given more than once."),
-        QStringLiteral("GROUP"));
-    static const QList<Command> list = {
-        {QStringLiteral("dump"),
-         QStringLiteral("Writes terrain.csv and special.csv from Terrain.dat and Special.dat."),
-         {outputOption(), force},
-         [](const Invocation &run) {
-             return dumpCommand(run.in, run.out, run.options.isSet(force), run.output, run.errors);
-         }},
-        {QStringLiteral("build"),
-         QStringLiteral("Writes Terrain.dat and Special.dat from terrain.csv and special.csv."),
-         {outputOption(), keepNames},
-         [](const Invocation &run) {
-             return buildCommand(run.in, run.out, run.output, run.errors,
-                                 run.options.isSet(keepNames));
-         }},
-        {QStringLiteral("check"),
-         QStringLiteral("Reports what the window would make of Terrain.dat and Special.dat."),
-         {},
-         [](const Invocation &run) { return checkCommand(run.in, run.output, run.errors); }},
-        {QStringLiteral("table"),
-         QStringLiteral("Writes every choice the window allows, with its Food, Shields and "
-                        "Trade, as CSV to standard output."),
-         {terrain, government},
-         [](const Invocation &run) { return runTable(run, terrain, government); }},
-    };
-    return list;
-}
 
 int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &errors)
 {

@@ -3,121 +3,166 @@
 #include "datatool/textencoding.h"
 
 #include <algorithm>
-#include <csv.h>
+#include <utility>
 
 namespace vellacort::datatool {
 namespace {
 
-// libcsv reports a field only when it ends; fed one byte at a time, the
-// reader knows where each one began.
+// One pass over the text, a character at a time, in the states of RFC 4180
+// quoting; a field's position is where the reader stood when it began.
 class Reader {
 public:
-    explicit Reader(char separator) : m_separator(separator) { start(); }
-    ~Reader() { csv_free(&m_parser); }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
+    Reader(QStringView text, char separator) : m_text(text), m_separator(separator) {}
 
-    CsvContent read(QByteArrayView text)
+    CsvContent read()
     {
-        if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
-        qsizetype i = 0;
-        while (i < text.size()) {
-            const char c = text[i];
-            if (m_awaitingField && c != '\r' && c != '\n') {
-                m_fieldStart = m_position;
-                m_awaitingField = false;
-            }
-            if (csv_parse(&m_parser, &c, 1, onField, onRow, this) != 1) {
+        while (m_next < m_text.size()) {
+            const QChar c = m_text[m_next];
+            if (!take(c)) {
                 fail(c);
-                // The rest of the line goes with the faulty field.
-                while (i < text.size() && text[i] != '\n' && text[i] != '\r')
-                    advance(text[i++]);
                 continue;
             }
             advance(c);
-            // An empty field starts right after the separator that ends
-            // the one before it.
-            if (m_awaitingField && c != '\r' && c != '\n') m_fieldStart = m_position;
-            ++i;
         }
-        if (csv_fini(&m_parser, onField, onRow, this) != 0 || csv_error(&m_parser) != CSV_SUCCESS)
+        if (m_state == State::Quoted)
             m_content.problems << CsvProblem{m_fieldStart,
                                              QStringLiteral("a quoted field is not closed: "
                                                             "its closing quote is missing")};
+        else if (m_state != State::NoRow)
+            endRow();
         return m_content;
     }
 
 private:
-    void start()
+    enum class State {
+        NoRow,        // between lines
+        FieldStart,   // after a separator
+        Unquoted,     // in a field without quotes
+        Quoted,       // in a quoted field
+        QuoteInQuoted // after a quote in a quoted field: its end, or half a doubled quote
+    };
+
+    static bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
+
+    // Takes one character; false when it breaks the quoting.
+    bool take(QChar c)
     {
-        csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI);
-        csv_set_delim(&m_parser, static_cast<unsigned char>(m_separator));
-        // Spaces belong to the field, as RFC 4180 has it.
-        csv_set_space_func(&m_parser, [](unsigned char) { return 0; });
+        const bool separator = c == QLatin1Char(m_separator);
+        switch (m_state) {
+        case State::NoRow:
+            if (isLineEnd(c)) return true;
+            m_fieldStart = m_position;
+            [[fallthrough]];
+        case State::FieldStart:
+            if (separator) {
+                endField();
+            } else if (isLineEnd(c)) {
+                endRow();
+            } else if (c == u'"') {
+                m_state = State::Quoted;
+            } else {
+                m_field += c;
+                m_state = State::Unquoted;
+            }
+            return true;
+        case State::Unquoted:
+            if (c == u'"') return false;
+            if (separator)
+                endField();
+            else if (isLineEnd(c))
+                endRow();
+            else
+                m_field += c;
+            return true;
+        case State::Quoted:
+            if (c == u'"')
+                m_state = State::QuoteInQuoted;
+            else
+                m_field += c;
+            return true;
+        case State::QuoteInQuoted:
+            if (c == u'"') {
+                m_field += c;
+                m_state = State::Quoted;
+            } else if (separator) {
+                endField();
+            } else if (isLineEnd(c)) {
+                endRow();
+            } else {
+                return false;
+            }
+            return true;
+        }
+        return true;
     }
 
-    void fail(char c)
+    // The field ends at a separator; the next one starts right after it.
+    void endField()
+    {
+        m_row << CsvField{std::exchange(m_field, {}), m_fieldStart};
+        m_state = State::FieldStart;
+        m_fieldStart = {m_position.line, m_position.column + 1};
+    }
+
+    void endRow()
+    {
+        m_row << CsvField{std::exchange(m_field, {}), m_fieldStart};
+        m_content.rows << std::exchange(m_row, {});
+        m_state = State::NoRow;
+    }
+
+    // The line is no row: the rest of it goes with the faulty field.
+    void fail(QChar c)
     {
         m_content.problems << CsvProblem{
-            m_position, c == '"' ? QStringLiteral("a quote inside an unquoted field: put the field "
-                                                  "in quotes and double each quote in it")
-                                 : QStringLiteral("only a %1 or the end of the line may follow a "
-                                                  "closing quote")
-                                       .arg(separatorName(m_separator))};
-        csv_free(&m_parser);
-        start();
+            m_position, c == u'"' ? QStringLiteral("a quote inside an unquoted field: put the "
+                                                   "field in quotes and double each quote in it")
+                                  : QStringLiteral("only a %1 or the end of the line may follow "
+                                                   "a closing quote")
+                                        .arg(separatorName(m_separator))};
+        while (m_next < m_text.size() && !isLineEnd(m_text[m_next]))
+            advance(m_text[m_next]);
         m_row.clear();
-        m_awaitingField = true;
+        m_field.clear();
+        m_state = State::NoRow;
     }
 
-    void advance(char c)
+    // Moves past `c`, the character at m_next.
+    void advance(QChar c)
     {
-        const bool lineEnd = c == '\n' ? !m_afterCr : c == '\r';
-        m_afterCr = c == '\r';
+        const bool lineEnd = c == u'\n' ? !m_afterCr : c == u'\r';
+        m_afterCr = c == u'\r';
         if (lineEnd) {
             ++m_position.line;
             m_position.column = 1;
-        } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++m_position.column; // UTF-8 continuation bytes add no character
+        } else if (c != u'\n' && !c.isLowSurrogate()) {
+            ++m_position.column; // a surrogate pair is one character
         }
+        ++m_next;
     }
 
-    static void onField(void *bytes, std::size_t length, void *self)
-    {
-        auto *r = static_cast<Reader *>(self);
-        r->m_row << CsvField{QByteArray(static_cast<const char *>(bytes), qsizetype(length)),
-                             r->m_fieldStart};
-        r->m_awaitingField = true;
-    }
-
-    static void onRow(int, void *self)
-    {
-        auto *r = static_cast<Reader *>(self);
-        r->m_content.rows << r->m_row;
-        r->m_row.clear();
-        r->m_awaitingField = true;
-    }
-
+    QStringView m_text;
+    qsizetype m_next = 0;
     char m_separator;
-    csv_parser m_parser;
+    State m_state = State::NoRow;
     CsvContent m_content;
     QList<CsvField> m_row;
+    QString m_field;
     TextPosition m_position;
     TextPosition m_fieldStart;
-    bool m_awaitingField = true;
     bool m_afterCr = false;
 };
 
 } // namespace
 
-CsvContent readCsv(QByteArrayView text, char separator)
+CsvContent readCsv(QStringView text, char separator)
 {
-    return Reader(separator).read(text);
+    return Reader(text, separator).read();
 }
 
 void dropSpreadsheetPadding(CsvContent &csv)
 {
-    const auto empty = [](const CsvField &f) { return f.bytes.isEmpty(); };
+    const auto empty = [](const CsvField &f) { return f.text.isEmpty(); };
     csv.rows.removeIf(
         [&](const QList<CsvField> &row) { return std::all_of(row.begin(), row.end(), empty); });
     if (csv.rows.isEmpty()) return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -14,8 +13,8 @@ struct TextPosition {
 };
 
 struct CsvField {
-    QByteArray bytes; // quotes removed, doubled quotes made single
-    TextPosition at;  // its first character, the opening quote if quoted
+    QString text;    // quotes removed, doubled quotes made single
+    TextPosition at; // its first character, the opening quote if quoted
 };
 
 struct CsvProblem {
@@ -28,11 +27,10 @@ struct CsvContent {
     QList<CsvProblem> problems;  // a line that breaks the quoting is no row
 };
 
-// Splits UTF-8 text into fields at `separator`, with RFC 4180 quoting. A
-// leading byte-order mark is skipped; lines may end in LF, CR LF or CR;
-// nothing is trimmed. A line with a quoting fault is reported and skipped, and
-// reading goes on with the next line.
-CsvContent readCsv(QByteArrayView text, char separator = ',');
+// Splits text into fields at `separator`, with RFC 4180 quoting. Lines may
+// end in LF, CR LF or CR; nothing is trimmed. A line with a quoting fault is
+// reported and skipped, and reading goes on with the next line.
+CsvContent readCsv(QStringView text, char separator = ',');
 
 // What a spreadsheet adds when it saves a rectangle of cells: rows whose cells
 // are all empty are dropped, and each later row loses the empty fields at its

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "datatool/datacsv.h"
 #include "datatool/fileio.h"
+#include "datatool/problem.h"
 
 #include <optional>
+#include <QList>
+#include <QString>
 
 namespace vellacort::datatool {
 
@@ -11,8 +13,5 @@ namespace vellacort::datatool {
 // not there or cannot be read, nothing, and the problem noted.
 std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
                                     QList<Problem> &problems);
-
-// "1 record", "2 records".
-QString plural(int n, const char *one, const char *many);
 
 } // namespace vellacort::datatool

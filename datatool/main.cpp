@@ -1,5 +1,7 @@
 // vellacort-data: reads, writes, checks and tabulates the two data files.
-#include "datatool/commands.h"
+#include "datatool/command.h"
+#include "datatool/commandline.h"
+#include "datatool/printing.h"
 
 #include <cstdio>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "datatool/namewarnings.h"
 
-#include "datatool/datacsv.h"
+#include "data/records.h"
+#include "datatool/quoting.h"
 #include "model/yield.h"
 
 namespace vellacort::datatool {
@@ -16,14 +17,6 @@ QString folded(QStringView name)
     return kept.toCaseFolded();
 }
 
-QString whatChanges(QStringView known)
-{
-    if (known == u"Ocean")
-        return QStringLiteral("a river adds Trade, pollution halves it, and Harbor and Offshore "
-                              "Platform add nothing");
-    return QStringLiteral("with Farm checked, no works multiplier applies");
-}
-
 std::optional<NameWarning> lookalike(int record, const QString &name)
 {
     const QStringView trimmed = trimSpaces(name);
@@ -33,7 +26,7 @@ std::optional<NameWarning> lookalike(int record, const QString &name)
                                   .arg(record)
                                   .arg(visible(name), known);
         const QString end = QStringLiteral(", so the calculation gives it the general rules: %1")
-                                .arg(whatChanges(known));
+                                .arg(generalRulesInstead(*namedRules(known)));
         for (qsizetype i = 0; i < name.size(); ++i)
             if (name[i] != u' ' && name[i].isSpace())
                 return NameWarning{int(i) + 1, start +

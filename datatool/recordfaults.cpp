@@ -1,8 +1,23 @@
 #include "datatool/recordfaults.h"
 
+#include "datatool/quoting.h"
 #include "services/cp1252.h"
 
 namespace vellacort::datatool {
+
+std::optional<QString> specialNumberFault(const NumberField<TerrainRecord> &field, int value,
+                                          int count, const QString &specialFile)
+{
+    const bool first = field.member == &TerrainRecord::FirstSpecial;
+    if (value >= (first ? 1 : 0) && value <= count) return std::nullopt;
+    const QString allowed = count == 0 ? QStringLiteral("has no record")
+                            : first    ? QStringLiteral("allows 1 to %1").arg(count)
+                                       : QStringLiteral("allows 0 (none) or 1 to %1").arg(count);
+    return QStringLiteral("%1 %2 names no record of %3, which %4")
+        .arg(QLatin1String(field.name))
+        .arg(value)
+        .arg(specialFile, allowed);
+}
 
 std::optional<Problem> partialRecord(const NamedBytes &file, int recordLength)
 {

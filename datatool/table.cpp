@@ -1,16 +1,22 @@
 // table: every choice the window allows on each listed terrain, with its
 // figures, as CSV.
+#include "datatool/table.h"
+
 #include "data/loaders.h"
 #include "datatool/choices.h"
-#include "datatool/commands.h"
 #include "datatool/csvwriter.h"
 #include "datatool/inputs.h"
+#include "datatool/printing.h"
+#include "datatool/quoting.h"
 #include "model/captions.h"
 
+#include <optional>
 #include <QRegularExpression>
 
 namespace vellacort::datatool {
+namespace {
 
+// A government group by its caption or any word of it, in any letter case.
 std::optional<Government> governmentNamed(const QString &name)
 {
     const QString wanted = name.trimmed();
@@ -23,6 +29,43 @@ std::optional<Government> governmentNamed(const QString &name)
             if (word.compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<Government>(g);
     }
     return std::nullopt;
+}
+
+int runTable(const Invocation &run, const QCommandLineOption &terrain,
+             const QCommandLineOption &government)
+{
+    TableFilter filter;
+    filter.terrains = run.options.values(terrain);
+    for (const QString &name : run.options.values(government)) {
+        const auto g = governmentNamed(name);
+        if (!g)
+            return usageError(run.errors,
+                              QStringLiteral("no government group is named '%1'").arg(name));
+        filter.governments << *g;
+    }
+    return tableCommand(run.in, filter, run.output, run.errors);
+}
+
+} // namespace
+
+const Command &tableEntry()
+{
+    static const QCommandLineOption terrain({QStringLiteral("t"), QStringLiteral("terrain")},
+                                            QStringLiteral("Only the terrain named <NAME>; may be "
+                                                           "given more than once."),
+                                            QStringLiteral("NAME"));
+    static const QCommandLineOption government(
+        {QStringLiteral("g"), QStringLiteral("government")},
+        QStringLiteral("Only the government group <GROUP>, named by any word of it (democracy, "
+                       "communism, despotism ...); may be given more than once."),
+        QStringLiteral("GROUP"));
+    static const Command command = {
+        QStringLiteral("table"),
+        QStringLiteral("Writes every choice the window allows, with its Food, Shields and "
+                       "Trade, as CSV to standard output."),
+        {terrain, government},
+        [](const Invocation &run) { return runTable(run, terrain, government); }};
+    return command;
 }
 
 int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output, QIODevice &errors)

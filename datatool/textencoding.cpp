@@ -2,11 +2,13 @@
 
 #include "services/cp1252.h"
 
-#include <algorithm>
 #include <QStringDecoder>
 
 namespace vellacort::datatool {
 namespace {
+
+constexpr QChar kByteOrderMark(0xFEFF);
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
 
 std::optional<Charset> utf16Order(QByteArrayView bytes)
 {
@@ -20,24 +22,67 @@ std::optional<Charset> utf16Order(QByteArrayView bytes)
     return std::nullopt;
 }
 
+CsvText decodeUtf16(QByteArrayView bytes, Charset order)
+{
+    QStringDecoder decode(
+        order == Charset::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decode(bytes);
+    const bool undecodable = decode.hasError() || !text.isValidUtf16();
+    // Half of a surrogate pair is no character: it reads as '?'.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = u'?';
+    }
+    return {text, order, undecodable};
+}
+
+CsvText decodeBytes(QByteArrayView bytes)
+{
+    if (const auto order = utf16Order(bytes)) return decodeUtf16(bytes, *order);
+    if (bytes.startsWith(kUtf8ByteOrderMark)) bytes = bytes.sliced(kUtf8ByteOrderMark.size());
+    // The decoder keeps every mark: those the text starts with are dropped
+    // below, and one inside it is a character like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError()) return {text, Charset::Utf8};
+    return {decodeCp1252(bytes), Charset::Windows1252};
+}
+
+char separatorOf(QStringView text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    const QStringView line = text.first(end);
+    static constexpr char kSeparators[] = {',', ';', '\t'};
+    for (const QLatin1StringView name :
+         {QLatin1StringView("Name"), QLatin1StringView("\"Name\"")}) {
+        if (line.size() <= name.size() ||
+            line.first(name.size()).compare(name, Qt::CaseInsensitive))
+            continue;
+        const QChar after = line[name.size()];
+        for (const char separator : kSeparators)
+            if (after == QLatin1Char(separator)) return separator;
+    }
+    char most = ',';
+    for (const char c : kSeparators)
+        if (line.count(QLatin1Char(c)) > line.count(QLatin1Char(most))) most = c;
+    return most;
+}
+
 } // namespace
 
 CsvText decodeCsvText(QByteArrayView bytes)
 {
-    if (const auto order = utf16Order(bytes)) {
-        QStringDecoder decode(*order == Charset::Utf16LittleEndian ? QStringDecoder::Utf16LE
-                                                                   : QStringDecoder::Utf16BE,
-                              QStringDecoder::Flag::Stateless);
-        QString text = decode(bytes);
-        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-        return {text.toUtf8(), *order, decode.hasError() || !text.isValidUtf16()};
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoder works, and notes a fault, only when its result is converted.
-    const QString decoded = utf8(bytes);
-    if (!utf8.hasError()) return {bytes.toByteArray(), Charset::Utf8, false};
-    return {decodeCp1252(bytes).toUtf8(), Charset::Windows1252, false};
+    CsvText text = decodeBytes(bytes);
+    while (text.text.startsWith(kByteOrderMark))
+        text.text.remove(0, 1);
+    text.separator = separatorOf(text.text);
+    return text;
 }
 
 QString charsetName(Charset charset)
@@ -53,28 +98,6 @@ QString charsetName(Charset charset)
         return QStringLiteral("Windows-1252");
     }
     return {};
-}
-
-char detectSeparator(QByteArrayView utf8)
-{
-    qsizetype end = 0;
-    while (end < utf8.size() && utf8[end] != '\n' && utf8[end] != '\r')
-        ++end;
-    const QByteArrayView line = utf8.first(end);
-    static constexpr char kSeparators[] = {',', ';', '\t'};
-    for (const QByteArrayView name : {QByteArrayView("Name"), QByteArrayView("\"Name\"")}) {
-        if (line.size() <= name.size() ||
-            line.first(name.size()).compare(name, Qt::CaseInsensitive))
-            continue;
-        const char after = line[name.size()];
-        if (std::find(std::begin(kSeparators), std::end(kSeparators), after) !=
-            std::end(kSeparators))
-            return after;
-    }
-    char most = ',';
-    for (const char c : kSeparators)
-        if (line.count(c) > line.count(most)) most = c;
-    return most;
 }
 
 QString separatorName(char separator)

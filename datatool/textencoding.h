@@ -8,25 +8,26 @@ namespace vellacort::datatool {
 
 enum class Charset { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1252 };
 
-// A CSV file's text as UTF-8, whatever it was saved in.
+// A CSV file's text, whatever it was saved in, and the separator its fields
+// are split at.
 struct CsvText {
-    QByteArray utf8;
+    QString text; // without the byte-order marks it starts with
     Charset charset = Charset::Utf8;
     bool undecodable = false; // UTF-16 with a broken surrogate pair
+    char separator = ',';
 };
 
-// UTF-16 is known by its byte-order mark, or by the header's first letter
-// followed or preceded by a zero byte; UTF-8 by decoding without a fault;
-// anything else is read as Windows-1252, the data files' own character set.
+// Decodes a CSV file, the one place its bytes become text. UTF-16 is known by
+// its byte-order mark, or by the header's first letter followed or preceded
+// by a zero byte; UTF-8 by decoding without a fault; anything else is read as
+// Windows-1252, the data files' own character set. Every header begins with
+// Name, so the character after it on the first line is the separator when it
+// is a comma, semicolon or tab; without the header, the one of them that the
+// first line holds most, a comma on a tie.
 CsvText decodeCsvText(QByteArrayView bytes);
 
 // "UTF-16 (little-endian)", "Windows-1252" and the like.
 QString charsetName(Charset charset);
-
-// Every header begins with Name, so the character after it on the first line
-// is the separator when it is a comma, semicolon or tab; without the header,
-// the one of them that the first line holds most, a comma on a tie.
-char detectSeparator(QByteArrayView utf8);
 
 // "comma", "semicolon" or "tab".
 QString separatorName(char separator);

@@ -3,8 +3,10 @@
 // nothing and a failed call leaves every file as it was; what build accepts,
 // dump gives back, and what dump accepts, build gives back byte for byte.
 
-#include "datatool/commands.h"
-#include "datatool/datacsv.h"
+#include "datatool/build.h"
+#include "datatool/csvbuild.h"
+#include "datatool/datfiles.h"
+#include "datatool/dump.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/memoryfilesystem.h"
 #include "services/runtimeerror.h"

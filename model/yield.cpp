@@ -42,15 +42,17 @@ int roundHalvesToEven(int halves)
     return below % 2 == 0 ? below : below + 1;
 }
 
-constexpr const char16_t *kOcean = u"Ocean";
-constexpr const char16_t *kFarmland[] = {u"Desert", u"Grassland", u"Hills", u"Plains", u"Tundra"};
-
-bool canCarryFarm(QStringView name)
-{
-    for (const char16_t *farmland : kFarmland)
-        if (name == QStringView(farmland)) return true;
-    return false;
-}
+// The names that bring rules of their own, and those rules: the calculation
+// below asks this table, and so does whatever explains a name.
+struct NamedTerrain {
+    const char16_t *name;
+    NamedRules rules;
+};
+constexpr NamedTerrain kNamedTerrains[] = {
+    {u"Ocean", NamedRules::Ocean},        {u"Desert", NamedRules::Farmland},
+    {u"Grassland", NamedRules::Farmland}, {u"Hills", NamedRules::Farmland},
+    {u"Plains", NamedRules::Farmland},    {u"Tundra", NamedRules::Farmland},
+};
 
 // The yields of the selected special, or none. The list only ever gives
 // column 0 or 1; any other adds nothing, as no selection does.
@@ -109,8 +111,8 @@ std::int16_t pollutionRounding(std::int16_t v)
 
 YieldArray computeTileOutput(const TileInputs &in)
 {
-    const QStringView name = trimSpaces(in.terrainName);
-    const bool ocean = name == QStringView(kOcean);
+    const std::optional<NamedRules> rules = namedRules(trimSpaces(in.terrainName));
+    const bool ocean = rules == NamedRules::Ocean;
 
     YieldArray out = in.baseYields;
     // A river brings Trade, except at sea.
@@ -122,7 +124,7 @@ YieldArray computeTileOutput(const TileInputs &in)
         if (in.isChecked(row.improvement)) add(out, row.yield, in.bonuses[row.yield]);
     // A farm on a terrain that cannot carry one switches off all three
     // multipliers, not only the Food one.
-    if (!in.isChecked(Box::Farm) || canCarryFarm(name))
+    if (!in.isChecked(Box::Farm) || rules == NamedRules::Farmland)
         for (const YieldBoxes &row : kYieldBoxes)
             if (in.isChecked(row.multiplier)) out[row.yield] = worksRounding(out[row.yield]);
     if (ocean) {
@@ -137,11 +139,32 @@ YieldArray computeTileOutput(const TileInputs &in)
     return out;
 }
 
+std::optional<NamedRules> namedRules(QStringView name)
+{
+    for (const NamedTerrain &terrain : kNamedTerrains)
+        if (name == QStringView(terrain.name)) return terrain.rules;
+    return std::nullopt;
+}
+
+QString generalRulesInstead(NamedRules rules)
+{
+    // Each phrase says what the steps of computeTileOutput that ask for the
+    // rules do without them.
+    switch (rules) {
+    case NamedRules::Ocean:
+        return QStringLiteral("a river adds Trade, pollution halves it, and Harbor and Offshore "
+                              "Platform add nothing");
+    case NamedRules::Farmland:
+        return QStringLiteral("with Farm checked, no works multiplier applies");
+    }
+    return {};
+}
+
 QStringList recognisedTerrainNames()
 {
-    QStringList names = {QString::fromUtf16(kOcean)};
-    for (const char16_t *farmland : kFarmland)
-        names << QString::fromUtf16(farmland);
+    QStringList names;
+    for (const NamedTerrain &terrain : kNamedTerrains)
+        names << QString::fromUtf16(terrain.name);
     return names;
 }
 

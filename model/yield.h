@@ -4,6 +4,7 @@
 #include "model/tilestate.h"
 
 #include <array>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,20 @@ std::int16_t pollutionRounding(std::int16_t v);
 // Food, Shields and Trade of the tile. Raises RuntimeError 6 (Overflow) when a
 // step leaves the 16-bit signed range.
 YieldArray computeTileOutput(const TileInputs &in);
+
+// The rules a terrain's name brings: a few names, in exact letter case and
+// with the spaces around them trimmed, change the calculation.
+enum class NamedRules {
+    Ocean,   // no river Trade, no pollution halving, Harbor and Offshore Platform add
+    Farmland // a farm leaves the works multipliers on
+};
+
+// The rules the name brings, if any.
+std::optional<NamedRules> namedRules(QStringView name);
+
+// What a terrain goes without when it lacks the name that brings `rules`,
+// in a phrase for messages: what the general rules do instead.
+QString generalRulesInstead(NamedRules rules);
 
 // The terrain names the rules single out, in exact letter case: "Ocean", then
 // the terrains that can carry a farm.

@@ -21,7 +21,6 @@ run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
     fonts-liberation fonts-dejavu-core fontconfig
-    libcsv-dev
 )
 # Building the Debian package, and checking it.
 package_packages=(

@@ -327,6 +327,20 @@ void tst_yield::tileOutput_data()
              Monarchy);
     overflow("Farm on 21846", "Grassland", {21846, 0, 0}, zero, zero, kNoSpecial, "Irrigation Farm",
              Monarchy);
+    // A name that only looks like one the rules single out gets the general
+    // rules, which do what generalRulesInstead says.
+    row("river at sea", "Ocean", {2, 2, 2}, zero, "River", Monarchy, {2, 2, 2});
+    row("river on \"ocean\" adds Trade", "ocean", {2, 2, 2}, zero, "River", Monarchy, {2, 2, 4});
+    row("pollution at sea", "Ocean", {2, 2, 2}, zero, "Polluted", Monarchy, {2, 2, 2});
+    row("pollution on \"OCEAN\" halves", "OCEAN", {2, 2, 2}, zero, "Polluted", Monarchy, {1, 1, 1});
+    row("Harbor and Offshore Platform at sea", "Ocean", {2, 2, 2}, zero, "Harbor Offshore",
+        Monarchy, {3, 3, 2});
+    row("Harbor and Offshore Platform on \"0cean\" add nothing", "0cean", {2, 2, 2}, zero,
+        "Harbor Offshore", Monarchy, {2, 2, 2});
+    row("Farm on Hills keeps the multipliers", "Hills", {2, 2, 2}, zero, "Farm Railroad Superhwy",
+        Monarchy, {3, 3, 3});
+    row("Farm on \"hills\" ends them", "hills", {2, 2, 2}, zero, "Farm Railroad Superhwy", Monarchy,
+        {2, 2, 2});
     overflow("Farm on 21845 (32767.5 to even)", "Grassland", {21845, 0, 0}, zero, zero, kNoSpecial,
              "Irrigation Farm", Monarchy);
     overflow("Railroad on -21846", "", {0, -21846, 0}, zero, zero, kNoSpecial, "Road Railroad",

@@ -1,6 +1,6 @@
 // build through a file seam that fails one call at a time: every read, write,
 // flush and rename of a real build in turn, and a signal at each of them.
-#include "datatool/commands.h"
+#include "datatool/build.h"
 #include "services/runtimeerror.h"
 #include "tests/datatool/toolrun.h"
 #include "tests/support/faultyfilesystem.h"

@@ -143,6 +143,20 @@ void tst_databuild::badInputChangesNothing_data()
         << QStringList{"terrain.csv: is not valid UTF-16 (little-endian) text: save the file as "
                        "UTF-8"}
         << QStringList{"terrain.csv: read as UTF-16 (little-endian)"};
+    // A column counts characters, whatever the file is saved in: one beyond
+    // U+FFFF is one.
+    const QByteArray emoji = kHeader + "Ocean,\xf0\x9f\x98\x80,x,2,0,0,0,1,2\n";
+    const QStringList emojiColumns = {"terrain.csv:2:7: Food \"\U0001F600\" " + range,
+                                      "terrain.csv:2:9: Shields \"x\" " + range};
+    QTest::newRow("a character beyond U+FFFF, UTF-8")
+        << emoji << kSpecials << emojiColumns << QStringList{};
+    QTest::newRow("a character beyond U+FFFF, UTF-16")
+        << utf16le(emoji) << kSpecials << emojiColumns
+        << QStringList{"terrain.csv: read as UTF-16 (little-endian)"};
+    // However many marks a file was saved with, they are no part of its header.
+    QTest::newRow("three byte-order marks")
+        << "\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf" + kHeader + "Ocean,1.5,0,2,0,0,0,1,2\n"
+        << kSpecials << QStringList{"terrain.csv:2:7: Food \"1.5\" " + range} << QStringList{};
     QTest::newRow("empty last field, at its own column")
         << kHeader + "Grassland,2,0,0,1,0,1,1,\n"
         << kSpecials << QStringList{"terrain.csv:2:25: SecondSpecial \"\" " + range}

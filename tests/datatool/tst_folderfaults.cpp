@@ -1,7 +1,7 @@
 // The data tool where the folder is at fault rather than the data: a FIFO or
 // a device under a file's name, a disk that fills up. Each is named as what
 // it is, and nothing in the folder changes.
-#include "datatool/commands.h"
+#include "datatool/build.h"
 #include "tests/datatool/toolrun.h"
 #include "tests/support/faultyfilesystem.h"
 

@@ -1,0 +1,228 @@
+// From the rows of terrain.csv and special.csv to records: every check of a
+// field's value, and of terrain.csv against special.csv, is here.
+#include "datatool/csvbuild.h"
+
+#include "datatool/csvfile.h"
+#include "datatool/quoting.h"
+#include "datatool/recordfaults.h"
+#include "datatool/textencoding.h"
+#include "services/cp1252.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vellacort::datatool {
+namespace {
+
+// The first character of a name that is not printable Windows-1252 text.
+std::optional<char32_t> firstUnprintable(const QString &name)
+{
+    const auto control = [](QChar c) { return isControl(c.unicode()); };
+    if (std::none_of(name.begin(), name.end(), control) && decodeCp1252(encodeCp1252(name)) == name)
+        return std::nullopt;
+    for (const char32_t c : name.toUcs4()) {
+        const QString character = QStringView(QChar::fromUcs4(c)).toString();
+        if (isControl(c) || decodeCp1252(encodeCp1252(character)) != character) return c;
+    }
+    return std::nullopt;
+}
+
+// Digits with an optional minus sign, spaces around them allowed.
+std::optional<std::int16_t> wholeNumber(const QString &text)
+{
+    const QString digits = text.trimmed();
+    qsizetype i = digits.startsWith(u'-') ? 1 : 0;
+    if (i == digits.size()) return std::nullopt;
+    for (; i < digits.size(); ++i)
+        if (digits[i] < u'0' || digits[i] > u'9') return std::nullopt;
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok || value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+// The checks of one file's fields, noted in it.
+class FieldChecks {
+public:
+    FieldChecks(CsvFile &file, bool keepNames) : m_file(file), m_keepNames(keepNames) {}
+
+    std::optional<QString> name(const CsvField &field)
+    {
+        const QString name = unpadded(field.text);
+        if (const auto meant = undoubledName(name); meant && !m_keepNames) {
+            m_file.note(field.at,
+                        QStringLiteral("Name \"%1\" is probably \"%2\" encoded twice: the "
+                                       "spreadsheet opened the file in another character set; "
+                                       "open it again choosing UTF-8, or give --keep-names to "
+                                       "keep the name as it is")
+                            .arg(visible(name), visible(*meant)));
+            return std::nullopt;
+        }
+        bool ok = true;
+        if (const auto c = firstUnprintable(name)) {
+            const QString character = QStringView(QChar::fromUcs4(*c)).toString();
+            if (isControl(*c))
+                m_file.note(field.at, QStringLiteral("Name holds %1, a control character; a "
+                                                     "name is printable Windows-1252 text")
+                                          .arg(codePoint(*c)));
+            else
+                m_file.note(field.at,
+                            QStringLiteral("Name holds \"%1\" (%2), which is not in "
+                                           "Windows-1252; a name is printable Windows-1252 text")
+                                .arg(character, codePoint(*c)));
+            ok = false;
+        }
+        if (name.size() > kNameLength) {
+            m_file.note(field.at,
+                        QStringLiteral("Name \"%1\" has %2 characters; a name has at most %3")
+                            .arg(name)
+                            .arg(name.size())
+                            .arg(kNameLength));
+            ok = false;
+        }
+        if (!ok) return std::nullopt;
+        return name;
+    }
+
+    std::optional<std::int16_t> number(const CsvField &field, const QString &column)
+    {
+        if (const auto n = wholeNumber(field.text)) return n;
+        m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
+                                  .arg(column, field.text));
+        return std::nullopt;
+    }
+
+private:
+    CsvFile &m_file;
+    bool m_keepNames;
+};
+
+// A record's name and numbers from a row; each is missing when it is wrong,
+// all of them when the row has too many or too few fields.
+struct RowValues {
+    std::optional<QString> name;
+    QList<std::optional<std::int16_t>> numbers;
+    QStringList optional; // the fields of the optional columns, when given
+
+    bool complete() const
+    {
+        return name && std::all_of(numbers.begin(), numbers.end(),
+                                   [](const auto &n) { return n.has_value(); });
+    }
+    std::int16_t operator[](int i) const { return *numbers[i]; }
+};
+
+std::optional<RowValues> rowValues(CsvFile &file, bool keepNames, const QList<CsvField> &row,
+                                   const QStringList &columns)
+{
+    if (!file.hasEveryColumn(row)) return std::nullopt;
+    FieldChecks check(file, keepNames);
+    RowValues values;
+    values.name = check.name(row[0]);
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        values.numbers << check.number(row[i], columns[i]);
+    for (qsizetype i = columns.size(); i < row.size(); ++i)
+        values.optional << row[i].text;
+    return values;
+}
+
+template <typename Record> Record recordOf(const RowValues &values)
+{
+    Record r;
+    r.Name = *values.name;
+    for (std::size_t i = 0; i < RecordFields<Record>::numbers.size(); ++i)
+        r.*RecordFields<Record>::numbers[i].member = values[int(i)];
+    return r;
+}
+
+template <typename Record> int columnOf(const NumberField<Record> &field)
+{
+    return int(&field - RecordFields<Record>::numbers.data()) + 1;
+}
+
+// What is wrong when a terrain's first or second special `number` is not
+// the special `name` of `specials` (read from `specialFile`), or nothing. An
+// empty name is not checked. The number must be one of the specials.
+std::optional<QString> specialNameMismatch(bool first, int number, const QString &name,
+                                           const QList<SpecialRecord> &specials,
+                                           const QString &specialFile)
+{
+    const QString wanted = unpadded(name);
+    if (wanted.isEmpty()) return std::nullopt;
+    const QString named = number == 0 ? QString() : unpadded(specials[number - 1].Name);
+    if (named == wanted) return std::nullopt;
+
+    QStringList records;
+    for (qsizetype i = 0; i < specials.size(); ++i)
+        if (unpadded(specials[i].Name) == wanted) records << QString::number(i + 1);
+    QString where = QStringLiteral("which %1 does not have").arg(specialFile);
+    if (records.size() == 1) where = QStringLiteral("record %1 of %2").arg(records[0], specialFile);
+    if (records.size() > 1) {
+        const QString last = records.takeLast();
+        where = QStringLiteral("records %1 and %2 of %3")
+                    .arg(records.join(QStringLiteral(", ")), last, specialFile);
+    }
+    const QString column = first ? QStringLiteral("FirstSpecial") : QStringLiteral("SecondSpecial");
+    const QString numbered = number == 0 ? QStringLiteral("%1 0 names no special").arg(column)
+                                         : QStringLiteral("%1 %2 is \"%3\" in %4")
+                                               .arg(column)
+                                               .arg(number)
+                                               .arg(visible(named), specialFile);
+    return QStringLiteral("%1, but %2 is \"%3\", %4; if %5 was sorted, correct the number")
+        .arg(numbered, kSpecialNameColumns[first ? 0 : 1], visible(wanted), where, specialFile);
+}
+
+} // namespace
+
+DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
+                         QList<Problem> &problems, bool keepNames)
+{
+    DataTables tables;
+    QList<Problem> terrainProblems, specialProblems;
+    QStringList terrainNotes;
+    CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
+    for (const QList<CsvField> &row : specialFile.rows()) {
+        const auto v = rowValues(specialFile, keepNames, row, kSpecialColumns);
+        if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+    }
+    const int specialCount = specialFile.records();
+
+    CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
+                        terrainNotes);
+    // Names are checked against special.csv only when it was read without fault.
+    const bool specialsRead = specialProblems.isEmpty();
+    for (const QList<CsvField> &row : terrainFile.rows()) {
+        const auto v = rowValues(terrainFile, keepNames, row, kTerrainColumns);
+        if (!v) continue;
+        bool ok = v->complete();
+        for (const NumberField<TerrainRecord> *field : kSpecialNumbers) {
+            const int column = columnOf(*field);
+            const std::optional<std::int16_t> number = v->numbers[column - 1];
+            if (!number) continue;
+            if (const auto fault =
+                    specialNumberFault(*field, *number, specialCount, special.shown)) {
+                terrainFile.note(row[column].at, *fault);
+                ok = false;
+                continue;
+            }
+            const bool first = field == kSpecialNumbers[0];
+            const qsizetype nameColumn = kTerrainColumns.size() + (first ? 0 : 1);
+            if (!specialsRead || nameColumn >= row.size()) continue;
+            if (const auto mismatch = specialNameMismatch(
+                    first, *number, v->optional[first ? 0 : 1], tables.specials, special.shown)) {
+                terrainFile.note(row[nameColumn].at, *mismatch);
+                ok = false;
+            }
+        }
+        if (ok) tables.terrains << recordOf<TerrainRecord>(*v);
+    }
+    // In the order of the lines, terrain.csv first.
+    tables.notes = terrainNotes + tables.notes;
+    for (QList<Problem> *list : {&terrainProblems, &specialProblems}) {
+        sortByPosition(*list);
+        problems << *list;
+    }
+    return tables;
+}
+
+} // namespace vellacort::datatool

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "datatool/csvreader.h"
+#include "datatool/problem.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace vellacort::datatool {
+
+// One CSV file as the rows after its header, its fields decoded. What is
+// wrong with its shape is noted: text that does not decode, broken quoting,
+// no header or no record, a row with too many or too few fields. How the
+// fields' values are judged is the builder's part.
+class CsvFile {
+public:
+    // `optional` columns may follow `columns`, all of them or none.
+    CsvFile(const NamedBytes &file, const QStringList &columns, const QStringList &optional,
+            QList<Problem> &problems, QStringList &notes);
+
+    const QString &shown() const { return m_shown; }
+    const QList<QList<CsvField>> &rows() const { return m_rows; }
+    // The records the file was meant to hold: its rows and the lines lost to
+    // a quoting fault.
+    int records() const { return int(m_rows.size()) + m_faultyLines; }
+
+    // Whether the row has as many fields as the header; noted when not.
+    bool hasEveryColumn(const QList<CsvField> &row);
+
+    void note(TextPosition at, const QString &message);
+
+private:
+    QString asFound(const QList<CsvField> &row) const;
+    bool isHeader(const QList<CsvField> &row, const QStringList &columns);
+
+    QString m_shown;
+    QStringList m_columns;
+    char m_separator = ',';
+    QList<Problem> &m_problems;
+    QList<QList<CsvField>> m_rows;
+    int m_faultyLines = 0;
+};
+
+} // namespace vellacort::datatool

@@ -1,0 +1,25 @@
+#include "datatool/inputs.h"
+
+#include "services/runtimeerror.h"
+
+namespace vellacort::datatool {
+
+std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
+                                    QList<Problem> &problems)
+{
+    QString found;
+    try {
+        found = folder.files.find(name);
+        if (found.isEmpty()) {
+            problems << Problem{folder.shown(name), 0, 0, QStringLiteral("not found")};
+            return std::nullopt;
+        }
+        return NamedBytes{folder.shown(found), readWhole(folder.files, found)};
+    } catch (const RuntimeError &e) {
+        problems << Problem{folder.shown(found.isEmpty() ? name : found), 0, 0,
+                            e.cause() + QStringLiteral(" while reading it")};
+        return std::nullopt;
+    }
+}
+
+} // namespace vellacort::datatool

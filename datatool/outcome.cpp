@@ -1,0 +1,30 @@
+#include "datatool/outcome.h"
+
+#include "datatool/command.h"
+#include "datatool/printing.h"
+
+namespace vellacort::datatool {
+
+int refuse(const QList<Problem> &problems, QIODevice &errors)
+{
+    for (const Problem &p : problems)
+        printLine(errors, p.text());
+    printLine(errors, QStringLiteral("vellacort-data: %1, so no file was written")
+                          .arg(plural(int(problems.size()), "problem", "problems")));
+    return ExitBadData;
+}
+
+int writeFiles(const Folder &out, const QList<NewFile> &files, const QList<int> &counts,
+               QIODevice &output, QIODevice &errors)
+{
+    const QStringList failures = replaceFiles(out, files);
+    for (const QString &f : failures)
+        printLine(errors, f);
+    if (!failures.isEmpty()) return ExitBadData;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        printLine(output, QStringLiteral("%1: %2").arg(out.shown(files[i].name),
+                                                       plural(counts[i], "record", "records")));
+    return ExitSuccess;
+}
+
+} // namespace vellacort::datatool
