@@ -35,6 +35,16 @@ const QString kMissingFileAdvice =
     QStringLiteral("locate it and try again. If you can't find it, ") +
     QStringLiteral("try reinstalling from the original archive.");
 
+// A data file the program cannot run without is missing: a beep, the box,
+// and the end.
+void endForMissingFile(Services &services, const QString &fileName)
+{
+    services.beep();
+    Prompt = QStringLiteral("Can't find ") + fileName + NL + NL + kMissingFileAdvice;
+    services.messageBox(Prompt, QStringLiteral("Missing ") + fileName, MessageIcon::Warning);
+    services.endProgram(ExitMissingDataFile);
+}
+
 // The special list as the loaders fill it: emptying it leaves no special
 // selected, in the state as on the screen.
 class SpecialEntries : public EntryList {
@@ -60,7 +70,7 @@ public:
     bool isLoaded() const override { return true; }
     bool show() override { return true; }
     QWidget *window() const override { return &m_form; }
-    bool alwaysOnTop() const override { return m_form.mnuStay->isChecked(); }
+    bool alwaysOnTop() const override { return m_form.alwaysOnTop(); }
 
 private:
     frmMain &m_form;
@@ -78,6 +88,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
     setWindowIcon(programIcon());
     buildMenus();
     buildControls();
+    showChoices();
     setTabOrder();
     connectEvents();
     installContextHelp(m_platform, this);
@@ -131,19 +142,30 @@ QCheckBox *frmMain::boxWidget(Box box) const
     return isImprovement(box) ? chkIMR[indexInGroup(box)] : chkFixed[indexInGroup(box)];
 }
 
+void frmMain::showChoices()
+{
+    // Before the handlers are connected: showing the state is no change of it.
+    optGov[static_cast<int>(m_state.government)]->setChecked(true);
+    chkRiver->setChecked(m_state.river);
+    chkPolluted->setChecked(m_state.polluted);
+    showBoxes(m_state.checkedBoxes);
+}
+
+bool frmMain::alwaysOnTop() const
+{
+    return mnuStay->isChecked();
+}
+
 bool frmMain::Form_Load()
 {
-    m_platform.setStayOnTop(this, true);
+    m_platform.setStayOnTop(this, alwaysOnTop());
     CenterForm(m_platform, this);
     if (FileExists(m_platform.files(), QStringLiteral("terrain.dat"))) {
         ComboEntries entries(cboTerrain);
         FillTerrainCombo(m_platform, m_tile, entries);
         return true;
     }
-    m_platform.beep();
-    Prompt = QStringLiteral("Can't find TERRAIN.DAT") + NL + NL + kMissingFileAdvice;
-    m_platform.messageBox(Prompt, QStringLiteral("Missing TERRAIN.DAT"), MessageIcon::Warning);
-    m_platform.endProgram(ExitMissingDataFile);
+    endForMissingFile(m_platform, QStringLiteral("TERRAIN.DAT"));
     return false;
 }
 
@@ -162,10 +184,7 @@ void frmMain::cboTerrain_Click(int row)
         CalculateOutput();
         return;
     }
-    m_platform.beep();
-    Prompt = QStringLiteral("Can't find SPECIAL.DAT") + NL + NL + kMissingFileAdvice;
-    m_platform.messageBox(Prompt, QStringLiteral("Missing SPECIAL.DAT"), MessageIcon::Warning);
-    m_platform.endProgram(ExitMissingDataFile);
+    endForMissingFile(m_platform, QStringLiteral("SPECIAL.DAT"));
 }
 
 void frmMain::lstSpecials_Click()
@@ -263,16 +282,19 @@ void frmMain::CalculateOutput()
 
 void frmMain::showFigures(const YieldArray &figures)
 {
-    const std::array<const QLabel *, 3> headings = {Label9, Label10, Label11};
     for (std::size_t k = 0; k < 3; ++k) {
-        QLabel *figure = lblTerrainFST[k];
         const QString text = QString::number(figures[k]);
         // A figure that stays the same is not announced again.
-        if (figure->text() == text) continue;
-        figure->setText(text);
-        // A screen reader landing on a figure says what it is, not only "4".
-        figure->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
+        if (lblTerrainFST[k]->text() != text) showFigure(k, text);
     }
+}
+
+void frmMain::showFigure(std::size_t k, const QString &text)
+{
+    const std::array<const QLabel *, 3> headings = {Label9, Label10, Label11};
+    lblTerrainFST[k]->setText(text);
+    // A screen reader landing on a figure says what it is, not only "4".
+    lblTerrainFST[k]->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -316,7 +338,7 @@ void frmMain::mnuStay_Click()
 {
     // The toolkit has already flipped the check mark (the first step of the
     // rule); the call follows the mark as it now stands.
-    m_platform.setStayOnTop(this, mnuStay->isChecked());
+    m_platform.setStayOnTop(this, alwaysOnTop());
 }
 
 void frmMain::mnuContents_Click()
@@ -339,7 +361,7 @@ void frmMain::mnuAbout_Click()
 {
     // While the box is open other windows may cover the main window; its OK
     // puts the main window back on top.
-    if (mnuStay->isChecked()) m_platform.setStayOnTop(this, false);
+    if (alwaysOnTop()) m_platform.setStayOnTop(this, false);
     frmAbout box(m_platform, std::make_unique<OwnWindowLink>(*this), this);
     box.Form_Load();
     box.exec();

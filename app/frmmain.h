@@ -44,6 +44,9 @@ public:
 
     void CalculateOutput();
 
+    // Always on Top as the Window menu's check mark holds it.
+    bool alwaysOnTop() const;
+
     const TileData &tileData() const { return m_tile; }
 
     // Controls, by the names the window gives them.
@@ -73,6 +76,7 @@ protected:
 
 private:
     void buildControls();
+    void showChoices();
     void buildMenus();
     void setTabOrder();
     void connectEvents();
@@ -100,6 +104,7 @@ private:
     void runCascade(const BoxCascade &cascade);
     void showBoxes(BoxMask boxes);
     void showFigures(const YieldArray &figures);
+    void showFigure(std::size_t k, const QString &text);
 
     Platform &m_platform;
     TileData m_tile;
