@@ -2,6 +2,7 @@
 
 #include "app/resultannouncer.h"
 #include "app/sortedentries.h"
+#include "app/useractions.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/helpmenu.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <type_traits>
 
 namespace vellacort {
 namespace {
@@ -92,7 +94,9 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
     setTabOrder();
     connectEvents();
     installContextHelp(m_platform, this);
-    m_results = new ResultAnnouncer(m_platform, this, {lblTerrainFST.begin(), lblTerrainFST.end()});
+    m_actions = new UserActions(this);
+    m_results = new ResultAnnouncer(m_platform, this, *m_actions,
+                                    {lblTerrainFST.begin(), lblTerrainFST.end()});
     // The window's position before any move; the load handling centres it.
     move(px(2670), px(1080));
 }
@@ -103,30 +107,44 @@ void frmMain::connectEvents()
 {
     // However a box or option changes (mouse, keyboard, an assistive tool's
     // toggle, code), it emits toggled(), and only on a change: the handlers
-    // hang on that one signal.
-    connect(cboTerrain, &QComboBox::activated, this, [this](int row) { cboTerrain_Click(row); });
-    connect(lstSpecials, &QListWidget::itemSelectionChanged, this, [this] { lstSpecials_Click(); });
-    connect(chkRiver, &QCheckBox::toggled, this, [this](bool on) { chkRiver_Click(on); });
-    connect(chkPolluted, &QCheckBox::toggled, this, [this](bool on) { chkPolluted_Click(on); });
+    // hang on that one signal. Each runs as UserActions says: at once for a
+    // key or a click, after the call for an assistive tool's request.
+    const auto on = [this](auto *sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler](auto... args) {
+            // clicked() and triggered() also tell a checked state, unused here.
+            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>)
+                m_actions->run([=] { handler(args...); });
+            else
+                m_actions->run(handler);
+        });
+    };
+    on(cboTerrain, &QComboBox::activated, [this](int row) { cboTerrain_Click(row); });
+    on(lstSpecials, &QListWidget::itemSelectionChanged, [this] { lstSpecials_Click(); });
+    on(chkRiver, &QCheckBox::toggled, [this](bool checked) { chkRiver_Click(checked); });
+    on(chkPolluted, &QCheckBox::toggled, [this](bool checked) { chkPolluted_Click(checked); });
     for (int i = 0; i < kGovernmentCount; ++i) {
         connect(optGov[i], &QRadioButton::toggled, this, [this] { updateOptionTabStop(); });
-        connect(optGov[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) optGov_Click(i);
+        on(optGov[i], &QRadioButton::toggled, [this, i](bool checked) {
+            if (checked) optGov_Click(i);
         });
     }
     updateOptionTabStop();
+    // The boxes the window sets itself already stand so in the state: that is
+    // the window showing an action, never an action of its own.
     for (const Box box : kAllBoxes)
-        connect(boxWidget(box), &QCheckBox::toggled, this,
-                [this, box](bool on) { improvementBoxToggled(box, on); });
-    connect(cmdCheckAll, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
-    connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
-    connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
-    connect(mnuMini, &QAction::triggered, this, [this] { mnuMini_Click(); });
-    connect(mnuStay, &QAction::triggered, this, [this] { mnuStay_Click(); });
-    connect(mnuContents, &QAction::triggered, this, [this] { mnuContents_Click(); });
-    connect(mnuGetHelp, &QAction::triggered, this, [this] { mnuGetHelp_Click(); });
-    connect(mnuFeedback, &QAction::triggered, this, [this] { mnuFeedback_Click(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+        connect(boxWidget(box), &QCheckBox::toggled, this, [this, box](bool checked) {
+            if (m_state.isChecked(box) != checked)
+                m_actions->run([=] { improvementBoxToggled(box, checked); });
+        });
+    on(cmdCheckAll, &QPushButton::clicked, [this] { cmdCheckAll_Click(); });
+    on(cmdClearAll, &QPushButton::clicked, [this] { cmdClearAll_Click(); });
+    on(mnuExit, &QAction::triggered, [this] { mnuExit_Click(); });
+    on(mnuMini, &QAction::triggered, [this] { mnuMini_Click(); });
+    on(mnuStay, &QAction::triggered, [this] { mnuStay_Click(); });
+    on(mnuContents, &QAction::triggered, [this] { mnuContents_Click(); });
+    on(mnuGetHelp, &QAction::triggered, [this] { mnuGetHelp_Click(); });
+    on(mnuFeedback, &QAction::triggered, [this] { mnuFeedback_Click(); });
+    on(mnuAbout, &QAction::triggered, [this] { mnuAbout_Click(); });
 }
 
 void frmMain::updateOptionTabStop()
@@ -217,7 +235,7 @@ void frmMain::optGov_Click(int index)
 
 void frmMain::improvementBoxToggled(Box box, bool checked)
 {
-    // The boxes the window sets itself already stand so in the state.
+    // A change held back until now may have been overtaken.
     if (m_state.isChecked(box) == checked) return;
     BoxCascade cascade(m_state.checkedBoxes);
     cascade.userClick(box);

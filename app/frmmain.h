@@ -22,6 +22,7 @@ namespace vellacort {
 
 class Platform;
 class ResultAnnouncer;
+class UserActions;
 
 inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
@@ -109,7 +110,8 @@ private:
     Platform &m_platform;
     TileData m_tile;
     TileState m_state;
-    ResultAnnouncer *m_results;
+    UserActions *m_actions = nullptr;
+    ResultAnnouncer *m_results = nullptr;
 };
 
 } // namespace vellacort
