@@ -1,6 +1,7 @@
 // The main window's controls and menus, placed as designed in twips.
 #include "app/frmmain.h"
 #include "model/captions.h"
+#include "widgets/accessiblecombo.h"
 #include "widgets/appearance.h"
 #include "widgets/captionfit.h"
 #include "widgets/framecontrol.h"
@@ -74,7 +75,9 @@ void frmMain::buildControls()
     lstSpecials =
         place(named(new QListWidget(Frame3), "lstSpecials", 4), twipsRect(1980, 450, 1365, 450));
     lstSpecials->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A screen reader names the two lists by the labels above them.
+    // A screen reader names the two lists by the labels above them, and the
+    // Type list, once chosen, by its terrain without the record's padding.
+    nameCombosByAccessibleText();
     cboTerrain->setAccessibleName(Label1->text());
     lstSpecials->setAccessibleName(Label2->text());
     lstSpecials->viewport()->installEventFilter(this);

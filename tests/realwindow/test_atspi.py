@@ -188,6 +188,19 @@ class ScreenReaderTest(AccessibilityBusTest):
         self.wait_figures(app, ["Food 0", "Shields 1", "Trade 0"])
         self.assertFalse(self.checked(app, "check box", "River"))
 
+    def test_names_are_read_without_their_padding(self):
+        app, main = self.start_main()
+        self.x.key(main, "Down")
+        wait_for(lambda: [c for c in self.controls(app)
+                          if c["role"] == "combo box" and c["name"] == "Desert"],
+                 timeout=5, what="the Type list named Desert")
+        names = [c["name"] for c in self.controls(app)]
+        # The Type list's entries, the special list's, and no name padded.
+        for name in ("Desert", "Glacier", "Oasis", "Oil"):
+            self.assertIn(name, names)
+        self.assertEqual([n for n in names if n != n.rstrip(" ")], [])
+        self.assertEqual(self.figures(app), ["Food 0", "Shields 1", "Trade 0"])
+
     def test_boxes_and_options_expose_their_states(self):
         app, _ = self.start_main()
         options = {c["name"]: "checked" in c["states"] for c in self.controls(app)

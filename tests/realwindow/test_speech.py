@@ -29,6 +29,8 @@ SPOKEN = re.compile(r"^(.*?)' ?\{'established'", re.S)
 FIGURES = re.compile(r"Food -?\d+, Shields -?\d+, Trade -?\d+")
 # A step is over when Orca has had time to present its events.
 STEP_PAUSE = 1.5
+# The main window's lines in flat review, from the menu bar to the figures.
+REVIEW_LINES = 14
 
 
 def skip_reason():
@@ -306,9 +308,11 @@ class SpokenResultsTest(AccessibilityBusTest):
         self.assertTrue(self.bus.query("act", app.proc.pid, "check box", "Mining", "Toggle"))
         time.sleep(STEP_PAUSE)
         expected["Mining by its Toggle action"] = self.figures_now(app)
-        # Flat review: up to the top of the window, then line by line down.
-        self.step("review", main, "KP_Subtract", "KP_Home", "KP_Home", "KP_Home")
-        for line in range(1, 8):
+        # Flat review from a box, which the review keys that reach it leave
+        # alone: up to the top of the window, then line by line down.
+        self.step("to Polluted", main, "Tab", "Tab")
+        self.step("review", main, "KP_Subtract", *["KP_Home"] * 6)
+        for line in range(1, REVIEW_LINES + 1):
             self.step("review line %d" % line, main, "KP_Prior")
         self.step("review ends", main, "KP_Subtract")
 
@@ -322,14 +326,14 @@ class SpokenResultsTest(AccessibilityBusTest):
         self.assertEqual(expected["Mining by its Toggle action"], "Food 0, Shields 1, Trade 0.")
         # The figures come after what Orca says of the list and the box.
         said = heard["pick Glacier"]
-        self.assertIn("Glacier combo box", said)
-        self.assertLess(said.index("Glacier combo box"), said.index(expected["pick Glacier"]))
+        self.assertIn("Glacier combo box.", said)
+        self.assertLess(said.index("Glacier combo box."), said.index(expected["pick Glacier"]))
         # No name is read with its record's padding.
         for name, said in heard.items():
             for text in said:
                 self.assertNotRegex(text, r"(Desert|Glacier|Forest) {2,}", name)
-        for name in ["open the list", "to Glacier", "review", "review ends"] + [
-                "review line %d" % line for line in range(1, 8)]:
+        for name in ["open the list", "to Glacier", "to Polluted", "review", "review ends"] + [
+                "review line %d" % line for line in range(1, REVIEW_LINES + 1)]:
             self.assertEqual(results.get(name, []), [], name)
 
     def write_transcript(self, heard, name="speech-transcript.txt"):
