@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDBusVirtualObject>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -205,6 +206,8 @@ void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce_data()
     row("Superhwy on no Trade", "Desert", {}, "chkFixed(2)", "space", {}, 1);
     row("Harbor away from the ocean", "Desert", {}, "chkFixed(3)", "click", {}, 1);
     row("the chosen government again", "Ocean", {}, "optGov(1)", "space", {}, 0);
+    // The figures shown at the start count as spoken.
+    row("Harbor with nothing chosen", "", {}, "chkFixed(3)", "space", {}, 1);
 }
 
 void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce()
@@ -266,6 +269,14 @@ void tst_spokenresults::changesMadeByTheProgramAreNotSpoken()
     QCOMPARE(calculated.size(), 2);
     QCOMPARE(win.spoken(), QStringList{});
     perform(win, win.w->chkRiver, QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 0"});
+    // Input that reaches an object of the window other than a widget (no
+    // key or click of the user's does) makes nothing the user's.
+    QObject *helper = new QObject(win.w.get());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(helper, &press);
+    win.w->chkRiver->setChecked(true);
     QVERIFY(win.settle());
     QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 0"});
 }
