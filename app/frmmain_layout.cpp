@@ -141,9 +141,7 @@ void frmMain::buildControls()
         QLabel *l = label(client, figureNames[i], QString(), figurePlaces[i], 9);
         l->setFont(figure);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette blue = l->palette();
-        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        l->setPalette(blue);
+        showInFigureBlue(l);
         lblTerrainFST[i] = l;
         // Read out as heading and value from the start, and kept so.
         showFigure(i, QStringLiteral("0"));
