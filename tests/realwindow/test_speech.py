@@ -324,6 +324,8 @@ class SpokenResultsTest(AccessibilityBusTest):
             self.assertEqual(results[name], [figures], name)
         self.assertEqual(expected["pick Glacier"], "Food 0, Shields 0, Trade 0.")
         self.assertEqual(expected["Mining by its Toggle action"], "Food 0, Shields 1, Trade 0.")
+        # The names as read: no padding, however the record holds them.
+        self.assertIn("Glacier.", heard["to Glacier"])
         # The figures come after what Orca says of the list and the box.
         said = heard["pick Glacier"]
         self.assertIn("Glacier combo box.", said)
