@@ -304,6 +304,9 @@ class SpokenResultsTest(AccessibilityBusTest):
         self.step("pick Glacier", main, "Return")
         expected["pick Glacier"] = self.figures_now(app)
         # A screen reader's own action on a box, not a key.
+        wait_for(lambda: [c for c in self.bus.query("tree", app.proc.pid)
+                          if c["role"] == "check box" and c["name"] == "Mining"],
+                 timeout=5, what="Mining on the bus")
         self.steps.append(("Mining by its Toggle action", time.time()))
         self.assertTrue(self.bus.query("act", app.proc.pid, "check box", "Mining", "Toggle"))
         time.sleep(STEP_PAUSE)
@@ -318,18 +321,22 @@ class SpokenResultsTest(AccessibilityBusTest):
 
         heard = self.spoken_by_step()
         self.write_transcript(heard, "speech-transcript-list-and-review.txt")
-        results = {name: [t for t in said if FIGURES.fullmatch(t.rstrip("."))]
+        # Compared without the full stop, which Orca adds or not by version.
+        results = {name: [t.rstrip(".") for t in said if FIGURES.fullmatch(t.rstrip("."))]
                    for name, said in heard.items() if name != "all"}
+        expected = {name: figures.rstrip(".") for name, figures in expected.items()}
         for name, figures in expected.items():
             self.assertEqual(results[name], [figures], name)
-        self.assertEqual(expected["pick Glacier"], "Food 0, Shields 0, Trade 0.")
-        self.assertEqual(expected["Mining by its Toggle action"], "Food 0, Shields 1, Trade 0.")
+        self.assertEqual(expected["pick Glacier"], "Food 0, Shields 0, Trade 0")
+        self.assertEqual(expected["Mining by its Toggle action"], "Food 0, Shields 1, Trade 0")
         # The names as read: no padding, however the record holds them.
         self.assertIn("Glacier.", heard["to Glacier"])
-        # The figures come after what Orca says of the list and the box.
-        said = heard["pick Glacier"]
-        self.assertIn("Glacier combo box.", said)
-        self.assertLess(said.index("Glacier combo box."), said.index(expected["pick Glacier"]))
+        # The figures come after what Orca says of the list ("Glacier combo
+        # box.", or with its value again, "Glacier combo box Glacier.").
+        said = [t.rstrip(".") for t in heard["pick Glacier"]]
+        combo = [i for i, t in enumerate(said) if t.startswith("Glacier combo box")]
+        self.assertTrue(combo, said)
+        self.assertLess(combo[0], said.index(expected["pick Glacier"]))
         # No name is read with its record's padding.
         for name, said in heard.items():
             for text in said:
