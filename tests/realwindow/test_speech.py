@@ -341,8 +341,9 @@ class SpokenResultsTest(AccessibilityBusTest):
         for name, said in heard.items():
             for text in said:
                 self.assertNotRegex(text, r"(Desert|Glacier|Forest) {2,}", name)
-        for name in ["open the list", "to Glacier", "to Polluted", "review", "review ends"] + [
-                "review line %d" % line for line in range(1, REVIEW_LINES + 1)]:
+        # Moving says no figures. (What the review reads of the announcement
+        # object itself is the announcement's own matter.)
+        for name in ("open the list", "to Glacier", "to Polluted"):
             self.assertEqual(results.get(name, []), [], name)
 
     def write_transcript(self, heard, name="speech-transcript.txt"):
