@@ -2,6 +2,7 @@
 
 #include "app/resultannouncer.h"
 #include "app/sortedentries.h"
+#include "app/useractions.h"
 #include "dialogs/contexthelp.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/helpmenu.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <type_traits>
 
 namespace vellacort {
 namespace {
@@ -34,6 +36,16 @@ const QString kMissingFileAdvice =
     QStringLiteral("You cannot proceed wihtout this file. Please ") +
     QStringLiteral("locate it and try again. If you can't find it, ") +
     QStringLiteral("try reinstalling from the original archive.");
+
+// A data file the program cannot run without is missing: a beep, the box,
+// and the end.
+void endForMissingFile(Services &services, const QString &fileName)
+{
+    services.beep();
+    Prompt = QStringLiteral("Can't find ") + fileName + NL + NL + kMissingFileAdvice;
+    services.messageBox(Prompt, QStringLiteral("Missing ") + fileName, MessageIcon::Warning);
+    services.endProgram(ExitMissingDataFile);
+}
 
 // The special list as the loaders fill it: emptying it leaves no special
 // selected, in the state as on the screen.
@@ -60,7 +72,7 @@ public:
     bool isLoaded() const override { return true; }
     bool show() override { return true; }
     QWidget *window() const override { return &m_form; }
-    bool alwaysOnTop() const override { return m_form.mnuStay->isChecked(); }
+    bool alwaysOnTop() const override { return m_form.alwaysOnTop(); }
 
 private:
     frmMain &m_form;
@@ -78,10 +90,13 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
     setWindowIcon(programIcon());
     buildMenus();
     buildControls();
+    showChoices();
     setTabOrder();
     connectEvents();
     installContextHelp(m_platform, this);
-    m_results = new ResultAnnouncer(m_platform, this, {lblTerrainFST.begin(), lblTerrainFST.end()});
+    m_actions = new UserActions(this);
+    m_results = new ResultAnnouncer(m_platform, this, *m_actions,
+                                    {lblTerrainFST.begin(), lblTerrainFST.end()});
     // The window's position before any move; the load handling centres it.
     move(px(2670), px(1080));
 }
@@ -92,30 +107,44 @@ void frmMain::connectEvents()
 {
     // However a box or option changes (mouse, keyboard, an assistive tool's
     // toggle, code), it emits toggled(), and only on a change: the handlers
-    // hang on that one signal.
-    connect(cboTerrain, &QComboBox::activated, this, [this](int row) { cboTerrain_Click(row); });
-    connect(lstSpecials, &QListWidget::itemSelectionChanged, this, [this] { lstSpecials_Click(); });
-    connect(chkRiver, &QCheckBox::toggled, this, [this](bool on) { chkRiver_Click(on); });
-    connect(chkPolluted, &QCheckBox::toggled, this, [this](bool on) { chkPolluted_Click(on); });
+    // hang on that one signal. Each runs as UserActions says: at once for a
+    // key or a click, after the call for an assistive tool's request.
+    const auto on = [this](auto *sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler](auto... args) {
+            // clicked() and triggered() also tell a checked state, unused here.
+            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>)
+                m_actions->run([=] { handler(args...); });
+            else
+                m_actions->run(handler);
+        });
+    };
+    on(cboTerrain, &QComboBox::activated, [this](int row) { cboTerrain_Click(row); });
+    on(lstSpecials, &QListWidget::itemSelectionChanged, [this] { lstSpecials_Click(); });
+    on(chkRiver, &QCheckBox::toggled, [this](bool checked) { chkRiver_Click(checked); });
+    on(chkPolluted, &QCheckBox::toggled, [this](bool checked) { chkPolluted_Click(checked); });
     for (int i = 0; i < kGovernmentCount; ++i) {
         connect(optGov[i], &QRadioButton::toggled, this, [this] { updateOptionTabStop(); });
-        connect(optGov[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) optGov_Click(i);
+        on(optGov[i], &QRadioButton::toggled, [this, i](bool checked) {
+            if (checked) optGov_Click(i);
         });
     }
     updateOptionTabStop();
+    // The boxes the window sets itself already stand so in the state: that is
+    // the window showing an action, never an action of its own.
     for (const Box box : kAllBoxes)
-        connect(boxWidget(box), &QCheckBox::toggled, this,
-                [this, box](bool on) { improvementBoxToggled(box, on); });
-    connect(cmdCheckAll, &QPushButton::clicked, this, [this] { cmdCheckAll_Click(); });
-    connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
-    connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
-    connect(mnuMini, &QAction::triggered, this, [this] { mnuMini_Click(); });
-    connect(mnuStay, &QAction::triggered, this, [this] { mnuStay_Click(); });
-    connect(mnuContents, &QAction::triggered, this, [this] { mnuContents_Click(); });
-    connect(mnuGetHelp, &QAction::triggered, this, [this] { mnuGetHelp_Click(); });
-    connect(mnuFeedback, &QAction::triggered, this, [this] { mnuFeedback_Click(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+        connect(boxWidget(box), &QCheckBox::toggled, this, [this, box](bool checked) {
+            if (m_state.isChecked(box) != checked)
+                m_actions->run([=] { improvementBoxToggled(box, checked); });
+        });
+    on(cmdCheckAll, &QPushButton::clicked, [this] { cmdCheckAll_Click(); });
+    on(cmdClearAll, &QPushButton::clicked, [this] { cmdClearAll_Click(); });
+    on(mnuExit, &QAction::triggered, [this] { mnuExit_Click(); });
+    on(mnuMini, &QAction::triggered, [this] { mnuMini_Click(); });
+    on(mnuStay, &QAction::triggered, [this] { mnuStay_Click(); });
+    on(mnuContents, &QAction::triggered, [this] { mnuContents_Click(); });
+    on(mnuGetHelp, &QAction::triggered, [this] { mnuGetHelp_Click(); });
+    on(mnuFeedback, &QAction::triggered, [this] { mnuFeedback_Click(); });
+    on(mnuAbout, &QAction::triggered, [this] { mnuAbout_Click(); });
 }
 
 void frmMain::updateOptionTabStop()
@@ -131,19 +160,30 @@ QCheckBox *frmMain::boxWidget(Box box) const
     return isImprovement(box) ? chkIMR[indexInGroup(box)] : chkFixed[indexInGroup(box)];
 }
 
+void frmMain::showChoices()
+{
+    // Before the handlers are connected: showing the state is no change of it.
+    optGov[static_cast<int>(m_state.government)]->setChecked(true);
+    chkRiver->setChecked(m_state.river);
+    chkPolluted->setChecked(m_state.polluted);
+    showBoxes(m_state.checkedBoxes);
+}
+
+bool frmMain::alwaysOnTop() const
+{
+    return mnuStay->isChecked();
+}
+
 bool frmMain::Form_Load()
 {
-    m_platform.setStayOnTop(this, true);
+    m_platform.setStayOnTop(this, alwaysOnTop());
     CenterForm(m_platform, this);
     if (FileExists(m_platform.files(), QStringLiteral("terrain.dat"))) {
         ComboEntries entries(cboTerrain);
         FillTerrainCombo(m_platform, m_tile, entries);
         return true;
     }
-    m_platform.beep();
-    Prompt = QStringLiteral("Can't find TERRAIN.DAT") + NL + NL + kMissingFileAdvice;
-    m_platform.messageBox(Prompt, QStringLiteral("Missing TERRAIN.DAT"), MessageIcon::Warning);
-    m_platform.endProgram(ExitMissingDataFile);
+    endForMissingFile(m_platform, QStringLiteral("TERRAIN.DAT"));
     return false;
 }
 
@@ -162,10 +202,7 @@ void frmMain::cboTerrain_Click(int row)
         CalculateOutput();
         return;
     }
-    m_platform.beep();
-    Prompt = QStringLiteral("Can't find SPECIAL.DAT") + NL + NL + kMissingFileAdvice;
-    m_platform.messageBox(Prompt, QStringLiteral("Missing SPECIAL.DAT"), MessageIcon::Warning);
-    m_platform.endProgram(ExitMissingDataFile);
+    endForMissingFile(m_platform, QStringLiteral("SPECIAL.DAT"));
 }
 
 void frmMain::lstSpecials_Click()
@@ -198,7 +235,7 @@ void frmMain::optGov_Click(int index)
 
 void frmMain::improvementBoxToggled(Box box, bool checked)
 {
-    // The boxes the window sets itself already stand so in the state.
+    // A change held back until now may have been overtaken.
     if (m_state.isChecked(box) == checked) return;
     BoxCascade cascade(m_state.checkedBoxes);
     cascade.userClick(box);
@@ -263,16 +300,19 @@ void frmMain::CalculateOutput()
 
 void frmMain::showFigures(const YieldArray &figures)
 {
-    const std::array<const QLabel *, 3> headings = {Label9, Label10, Label11};
     for (std::size_t k = 0; k < 3; ++k) {
-        QLabel *figure = lblTerrainFST[k];
         const QString text = QString::number(figures[k]);
         // A figure that stays the same is not announced again.
-        if (figure->text() == text) continue;
-        figure->setText(text);
-        // A screen reader landing on a figure says what it is, not only "4".
-        figure->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
+        if (lblTerrainFST[k]->text() != text) showFigure(k, text);
     }
+}
+
+void frmMain::showFigure(std::size_t k, const QString &text)
+{
+    const std::array<const QLabel *, 3> headings = {Label9, Label10, Label11};
+    lblTerrainFST[k]->setText(text);
+    // A screen reader landing on a figure says what it is, not only "4".
+    lblTerrainFST[k]->setAccessibleName(headings[k]->text() + QLatin1Char(' ') + text);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -316,7 +356,7 @@ void frmMain::mnuStay_Click()
 {
     // The toolkit has already flipped the check mark (the first step of the
     // rule); the call follows the mark as it now stands.
-    m_platform.setStayOnTop(this, mnuStay->isChecked());
+    m_platform.setStayOnTop(this, alwaysOnTop());
 }
 
 void frmMain::mnuContents_Click()
@@ -339,7 +379,7 @@ void frmMain::mnuAbout_Click()
 {
     // While the box is open other windows may cover the main window; its OK
     // puts the main window back on top.
-    if (mnuStay->isChecked()) m_platform.setStayOnTop(this, false);
+    if (alwaysOnTop()) m_platform.setStayOnTop(this, false);
     frmAbout box(m_platform, std::make_unique<OwnWindowLink>(*this), this);
     box.Form_Load();
     box.exec();

@@ -22,6 +22,7 @@ namespace vellacort {
 
 class Platform;
 class ResultAnnouncer;
+class UserActions;
 
 inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
@@ -43,6 +44,9 @@ public:
     bool Form_Load();
 
     void CalculateOutput();
+
+    // Always on Top as the Window menu's check mark holds it.
+    bool alwaysOnTop() const;
 
     const TileData &tileData() const { return m_tile; }
 
@@ -73,6 +77,7 @@ protected:
 
 private:
     void buildControls();
+    void showChoices();
     void buildMenus();
     void setTabOrder();
     void connectEvents();
@@ -100,11 +105,13 @@ private:
     void runCascade(const BoxCascade &cascade);
     void showBoxes(BoxMask boxes);
     void showFigures(const YieldArray &figures);
+    void showFigure(std::size_t k, const QString &text);
 
     Platform &m_platform;
     TileData m_tile;
     TileState m_state;
-    ResultAnnouncer *m_results;
+    UserActions *m_actions = nullptr;
+    ResultAnnouncer *m_results = nullptr;
 };
 
 } // namespace vellacort

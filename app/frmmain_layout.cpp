@@ -1,6 +1,7 @@
 // The main window's controls and menus, placed as designed in twips.
 #include "app/frmmain.h"
 #include "model/captions.h"
+#include "widgets/accessiblecombo.h"
 #include "widgets/appearance.h"
 #include "widgets/captionfit.h"
 #include "widgets/framecontrol.h"
@@ -74,7 +75,9 @@ void frmMain::buildControls()
     lstSpecials =
         place(named(new QListWidget(Frame3), "lstSpecials", 4), twipsRect(1980, 450, 1365, 450));
     lstSpecials->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A screen reader names the two lists by the labels above them.
+    // A screen reader names the two lists by the labels above them, and the
+    // Type list, once chosen, by its terrain without the record's padding.
+    nameCombosByAccessibleText();
     cboTerrain->setAccessibleName(Label1->text());
     lstSpecials->setAccessibleName(Label2->text());
     lstSpecials->viewport()->installEventFilter(this);
@@ -92,7 +95,6 @@ void frmMain::buildControls()
     for (int i = 0; i < kGovernmentCount; ++i)
         optGov[i] = place(named(new QRadioButton(governmentCaptions()[i], fraGov), govNames[i], 5),
                           govPlaces[i]);
-    optGov[1]->setChecked(true);
 
     cmdCheckAll =
         place(named(new QPushButton(QStringLiteral("&Check All"), client), "cmdCheckAll", 8),
@@ -132,21 +134,17 @@ void frmMain::buildControls()
     const QFont figure = formFont(QStringLiteral("MS Sans Serif"), 9.75, true);
     const std::array<const char *, 3> figureNames = {"lblTerrainFST(0)", "lblTerrainFST(1)",
                                                      "lblTerrainFST(2)"};
-    const std::array<QString, 3> figureHeadings = {Label9->text(), Label10->text(),
-                                                   Label11->text()};
     const std::array<QRect, 3> figurePlaces = {twipsRect(720, 4680, 465, 240),
                                                twipsRect(1710, 4680, 465, 255),
                                                twipsRect(2700, 4680, 465, 270)};
     for (int i = 0; i < 3; ++i) {
-        QLabel *l = label(client, figureNames[i], QStringLiteral("0"), figurePlaces[i], 9);
+        QLabel *l = label(client, figureNames[i], QString(), figurePlaces[i], 9);
         l->setFont(figure);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette blue = l->palette();
-        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        l->setPalette(blue);
-        // Read out as heading and value from the start, and kept so.
-        l->setAccessibleName(figureHeadings[i] + QStringLiteral(" 0"));
+        showInFigureBlue(l);
         lblTerrainFST[i] = l;
+        // Read out as heading and value from the start, and kept so.
+        showFigure(i, QStringLiteral("0"));
     }
 
     // An etched separator under the menu bar, wider than the window.
@@ -189,6 +187,7 @@ void frmMain::buildMenus()
     mnuSep3 = separator(mnuWindow, "mnuSep3");
     mnuStay = item(mnuWindow, "mnuStay", QStringLiteral("Always on &Top"));
     mnuStay->setCheckable(true);
+    // The window starts on top; from then on the check mark holds the choice.
     mnuStay->setChecked(true);
     mnuHelp = menu("mnuHelp", QStringLiteral("&Help"));
     mnuContents = item(mnuHelp, "mnuContents", QStringLiteral("&What's This?"));

@@ -1,23 +1,21 @@
 #include "app/resultannouncer.h"
 
+#include "app/useractions.h"
 #include "platform/platform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QWidget>
 
 namespace vellacort {
 
-ResultAnnouncer::ResultAnnouncer(Platform &platform, QWidget *window,
+ResultAnnouncer::ResultAnnouncer(Platform &platform, QWidget *window, const UserActions &actions,
                                  const QList<QWidget *> &figures)
-    : QObject(window), m_platform(platform), m_window(window)
+    : QObject(window), m_platform(platform), m_window(window), m_actions(actions)
 {
     setObjectName(QStringLiteral("ResultAnnouncer"));
     for (QWidget *figure : figures)
         m_figures << figure;
     m_settled = spokenFigures();
-    qApp->installEventFilter(this);
 }
 
 QString ResultAnnouncer::spokenFigures() const
@@ -28,47 +26,9 @@ QString ResultAnnouncer::spokenFigures() const
     return names.join(QStringLiteral(", "));
 }
 
-bool ResultAnnouncer::isUserInput(QObject *watched, QEvent *event) const
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Shortcut:
-        break;
-    case QEvent::Timer: {
-        // An access key presses its button a moment later, from a timer,
-        // while the button is shown down.
-        auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || !button->isDown()) return false;
-        break;
-    }
-    default:
-        return false;
-    }
-    if (!watched->isWidgetType()) return false;
-    // The window's own popups (the open terrain list) count as the window.
-    for (const QWidget *w = static_cast<QWidget *>(watched); w; w = w->parentWidget())
-        if (w == m_window) return true;
-    return false;
-}
-
-bool ResultAnnouncer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!m_inUserInput && isUserInput(watched, event)) {
-        // The input is handled, cascade and all, before the event loop runs
-        // again.
-        m_inUserInput = true;
-        QMetaObject::invokeMethod(this, [this] { m_inUserInput = false; }, Qt::QueuedConnection);
-    }
-    return false;
-}
-
 void ResultAnnouncer::calculated(bool errorShown)
 {
-    m_byUser = m_byUser || m_inUserInput;
+    m_byUser = m_byUser || m_actions.byUser();
     m_errorShown = m_errorShown || errorShown;
     if (m_actionPending) return;
     m_actionPending = true;

@@ -8,7 +8,8 @@ class QListWidget;
 namespace vellacort {
 
 // The terrain list as the loaders fill it: entries inserted in the order of
-// their text (letter case aside), each carrying its number as item data.
+// their text (letter case aside), each carrying its number as item data and,
+// for a screen reader, its text without the record's padding.
 class ComboEntries : public EntryList {
 public:
     explicit ComboEntries(QComboBox *combo) : m_combo(combo) {}

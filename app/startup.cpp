@@ -19,7 +19,7 @@ public:
     bool alwaysOnTop() const override
     {
         const frmMain *form = loaded();
-        return form && form->mnuStay->isChecked();
+        return form && form->alwaysOnTop();
     }
 
 private:

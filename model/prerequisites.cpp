@@ -43,14 +43,14 @@ void chkIMR_Click(BoxCascade &boxes, int index)
     default:
         break;
     }
-    boxes.CalculateOutput();
+    boxes.recordRecalculation();
 }
 
 void chkFixed_Click(BoxCascade &boxes, int /*index*/)
 {
     if (boxes.isChecked(Box::Farm)) boxes.setChecked(Box::Irrigation, true);
     if (boxes.isChecked(Box::Railroad)) boxes.setChecked(Box::Road, true);
-    boxes.CalculateOutput();
+    boxes.recordRecalculation();
 }
 
 void checkAllBoxes(BoxCascade &boxes)

@@ -20,9 +20,9 @@ public:
     void setChecked(Box box, bool checked);
     // A user's click: the state changes first, then the click handling runs.
     void userClick(Box box);
-    // The last step of every click handling: the window recalculates here,
-    // with the boxes as they are now.
-    void CalculateOutput() { m_recalculations << m_mask; }
+    // The last step of every click handling, where the window recalculates:
+    // notes the boxes as they are now.
+    void recordRecalculation() { m_recalculations << m_mask; }
 
     BoxMask mask() const { return m_mask; }
     // The boxes as each recalculation sees them, in order.

@@ -14,7 +14,15 @@ void keepOutOfTaskbar(QWidget *window)
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t state = x11::atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip = x11::atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t modal = x11::atom(c, "_NET_WM_STATE_MODAL");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+    // openbox leaves a normal window out of the taskbar out of Alt+Tab too,
+    // unless it is modal. An ownerless window alone is modal for its
+    // program (its window group, in the protocol's words) in all but name:
+    // nothing else of the program shows while it is open. So it says so.
+    const bool alone = window->windowType() == Qt::Window;
+    std::vector<uint32_t> added = {skip};
+    if (alone && modal != XCB_ATOM_NONE) added.push_back(modal);
 
     const auto attributes = xcb_get_window_attributes(c, id);
     x11::Reply<xcb_get_window_attributes_reply_t> mapState(
@@ -23,7 +31,8 @@ void keepOutOfTaskbar(QWidget *window)
         // A mapped window's state belongs to the window manager: ask it to
         // add the state, as an application (source 1).
         constexpr uint32_t kAdd = 1, kFromApplication = 1;
-        x11::sendToManager(c, id, state, {kAdd, skip, 0, kFromApplication, 0});
+        x11::sendToManager(c, id, state,
+                           {kAdd, added[0], added.size() > 1 ? added[1] : 0, kFromApplication, 0});
         return;
     }
 
@@ -33,13 +42,13 @@ void keepOutOfTaskbar(QWidget *window)
     // taskbar. So such a window asks to be activated once it is mapped, as an
     // application may: the toolkit then sends _NET_ACTIVE_WINDOW with the
     // time of its last event, and the manager still weighs the request.
-    if (window->windowType() == Qt::Window) window->activateWindow();
+    if (alone) window->activateWindow();
 
     // Before mapping, the state is the window's own property; keep what is there.
     std::vector<uint32_t> atoms =
         x11::property(c, id, state, XCB_ATOM_ATOM, 1024).value_or(std::vector<uint32_t>{});
-    if (std::find(atoms.begin(), atoms.end(), skip) != atoms.end()) return;
-    atoms.push_back(skip);
+    for (const uint32_t atom : added)
+        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(atoms.size()), atoms.data());
     xcb_flush(c);

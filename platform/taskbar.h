@@ -8,9 +8,10 @@ namespace vellacort {
 // (_NET_WM_STATE_SKIP_TASKBAR). Qt has no flag for it on X11. Before the
 // window is mapped the state is written into the window's property, which Qt
 // keeps when it maps the window; after, the window manager is asked. A normal
-// (ownerless) window that is not mapped yet also asks to be activated once it
-// is, since some managers give such a window no focus by themselves. Does
-// nothing off X11.
+// (ownerless) window is also marked modal for its program
+// (_NET_WM_STATE_MODAL), which keeps it in openbox's Alt+Tab, and, when not
+// mapped yet, asks to be activated once it is, since some managers give such
+// a window no focus by themselves. Does nothing off X11.
 void keepOutOfTaskbar(QWidget *window);
 
 } // namespace vellacort

@@ -98,6 +98,7 @@ class tst_about : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void startUpGivesEveryWindowTheProgramsIcon();
 
     void controls_data();
     void controls();
@@ -134,6 +135,22 @@ void tst_about::initTestCase()
 void tst_about::cleanup()
 {
     deleteAllWindows();
+}
+
+void tst_about::startUpGivesEveryWindowTheProgramsIcon()
+{
+    // The message boxes and any other window without an icon of its own
+    // take the program's.
+    QApplication::setWindowIcon(QIcon());
+    FakePlatform platform;
+    platform.copyShippedFiles({QStringLiteral("Terrain.dat"), QStringLiteral("license.txt")});
+    showStartupWindow(platform);
+    QVERIFY(findAbout());
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(32).toImage(), programIcon().pixmap(32).toImage());
+    QWidget box;
+    QCOMPARE(box.windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage());
 }
 
 void tst_about::controls_data()

@@ -98,6 +98,7 @@ private slots:
     void figuresAreNamedByHeadingAndValue_data();
     void figuresAreNamedByHeadingAndValue();
     void toggleActionRunsTheClickHandling();
+    void namesAreReadWithoutTheirPadding();
     void pressActionRunsTheButtons();
     void buttonAccessKeys_data();
     void buttonAccessKeys();
@@ -225,6 +226,43 @@ void tst_accessibility::figuresAreNamedByHeadingAndValue()
     static const QStringList headings = {"Food", "Shields", "Trade"};
     for (int k = 0; k < 3; ++k)
         QCOMPARE(figures[k], headings[k] + ' ' + win.w->lblTerrainFST[k]->text());
+}
+
+// The names of the entries of a list, as a screen reader reads them.
+QStringList entryNames(QAccessibleInterface *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (list->child(i)->role() == QAccessible::ListItem)
+            names << list->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+void tst_accessibility::namesAreReadWithoutTheirPadding()
+{
+    Window win;
+    QComboBox *combo = win.w->cboTerrain;
+    QAccessibleInterface *type = accessible(combo);
+    // Nothing chosen yet: the list is read by its label.
+    QCOMPARE(type->text(QAccessible::Name), QStringLiteral("Type"));
+    win.chooseTerrain(QStringLiteral("Desert"));
+    // Shown as the record holds it, read without the padding.
+    QCOMPARE(combo->currentText(), QStringLiteral("Desert    "));
+    QCOMPARE(type->text(QAccessible::Name), QStringLiteral("Desert"));
+    QCOMPARE(type->text(QAccessible::Value), QStringLiteral("Desert"));
+    QCOMPARE(int(type->role()), int(QAccessible::ComboBox));
+    QVERIFY(type->state().expandable);
+    QCOMPARE(type->childCount(), 1);
+    QCOMPARE(entryNames(type->child(0)),
+             (QStringList{"Desert", "Forest", "Glacier", "Grassland", "Hills", "Jungle",
+                          "Mountains", "Ocean", "Plains", "Swamp", "Tundra"}));
+    QCOMPARE(win.w->lstSpecials->item(0)->text(), QStringLiteral("Oasis     "));
+    QCOMPARE(entryNames(accessible(win.w->lstSpecials)), (QStringList{"Oasis", "Oil"}));
+    // The list opens and closes through its action, as the toolkit's own does.
+    QVERIFY(doAction(combo, QAccessibleActionInterface::showMenuAction()));
+    QTRY_VERIFY(type->state().expanded);
+    QVERIFY(doAction(combo, QAccessibleActionInterface::showMenuAction()));
+    QTRY_VERIFY(!combo->view()->isVisible());
 }
 
 void tst_accessibility::toggleActionRunsTheClickHandling()

@@ -105,6 +105,7 @@ private slots:
     void clickShowsTopicAndOperatesNothing_data();
     void clickShowsTopicAndOperatesNothing();
     void rightClickPicksToo();
+    void noPartOfTheRightClickReachesTheControl();
     void escapeEndsTheMode();
     void theModeLastsOneClick();
     void queryShowsWhereHelpIs_data();
@@ -260,6 +261,54 @@ void tst_help::rightClickPicksToo()
     QVERIFY(!QWhatsThis::inWhatsThisMode());
     QCOMPARE(w->lstSpecials->selectedItems().size(), 1);
     QCOMPARE(calculated.size(), 0);
+}
+
+// The mouse events a widget receives, by type.
+class MouseLog : public QObject {
+public:
+    explicit MouseLog(QWidget *widget) { widget->installEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            seen << QStringLiteral("press");
+            break;
+        case QEvent::MouseButtonRelease:
+            seen << QStringLiteral("release");
+            break;
+        case QEvent::ContextMenu:
+            seen << QStringLiteral("context menu");
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void tst_help::noPartOfTheRightClickReachesTheControl()
+{
+    // Through the window, as the window system delivers a click: the press,
+    // the context menu the toolkit makes of it, and the release.
+    frmMain *w = openMainWindow();
+    QVERIFY(w);
+    QTest::keyClick(w->cboTerrain, Qt::Key_Down);
+    QWidget *viewport = w->lstSpecials->viewport();
+    const QPoint at =
+        viewport->mapTo(w, w->lstSpecials->visualItemRect(w->lstSpecials->item(0)).center());
+    MouseLog log(viewport);
+    w->mnuContents->trigger();
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
+    QCOMPARE(m_platform->helpRequests.size(), size_t(1));
+    QCOMPARE(log.seen, QStringList{});
+    // Out of the mode the next right click reaches the list whole.
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
+    QCOMPARE(m_platform->helpRequests.size(), size_t(1));
+    log.seen.sort();
+    QCOMPARE(log.seen, (QStringList{"context menu", "press", "release"}));
 }
 
 void tst_help::escapeEndsTheMode()

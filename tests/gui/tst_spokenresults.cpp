@@ -5,10 +5,13 @@
 #include "widgets/appearance.h"
 
 #include <memory>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusVirtualObject>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace vellacort;
 using namespace vellacort::test;
@@ -113,6 +117,32 @@ void writeTileFiles(test::FakePlatform &platform, const TerrainRecord &first)
                        specialFile({special(QStringLiteral("Nothing"), 0, 0, 0)}));
 }
 
+// Stands for the toolkit's accessibility bridge: a screen reader's requests
+// reach the program as queued calls to it.
+class AccessibilityBridge : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return false; }
+
+    // Carries out `request` as the bridge carries out a call from the bus;
+    // returns the number of calculations made before the call returned, or
+    // -1 when it did not return.
+    int call(frmMain *window, const std::function<void()> &request)
+    {
+        QSignalSpy calculated(window, &frmMain::outputCalculated);
+        int before = -1;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                request();
+                before = int(calculated.size());
+            },
+            Qt::QueuedConnection);
+        QTest::qWaitFor([&] { return before >= 0; });
+        return before;
+    }
+};
+
 } // namespace
 
 class tst_spokenresults : public QObject {
@@ -124,6 +154,12 @@ private slots:
     void changesMadeByTheProgramAreNotSpoken();
     void anOverflowIsLeftToItsMessageBox();
     void aBoxOpenDuringACascadeSpeaksAlone();
+    void aPickFromTheOpenListIsSpoken_data();
+    void aPickFromTheOpenListIsSpoken();
+    void anAssistiveRequestIsAnsweredAtOnceAndSpokenOnce_data();
+    void anAssistiveRequestIsAnsweredAtOnceAndSpokenOnce();
+    void anOverflowingRequestAnswersBeforeItsBox();
+    void aRequestUnderTheLastOverflowBoxWaitsForTheCascade();
 };
 
 void tst_spokenresults::initTestCase()
@@ -170,6 +206,8 @@ void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce_data()
     row("Superhwy on no Trade", "Desert", {}, "chkFixed(2)", "space", {}, 1);
     row("Harbor away from the ocean", "Desert", {}, "chkFixed(3)", "click", {}, 1);
     row("the chosen government again", "Ocean", {}, "optGov(1)", "space", {}, 0);
+    // The figures shown at the start count as spoken.
+    row("Harbor with nothing chosen", "", {}, "chkFixed(3)", "space", {}, 1);
 }
 
 void tst_spokenresults::eachActionSpeaksItsFinalFiguresOnce()
@@ -233,6 +271,14 @@ void tst_spokenresults::changesMadeByTheProgramAreNotSpoken()
     perform(win, win.w->chkRiver, QStringLiteral("space"));
     QVERIFY(win.settle());
     QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 0"});
+    // Input that reaches an object of the window other than a widget (no
+    // key or click of the user's does) makes nothing the user's.
+    QObject *helper = new QObject(win.w.get());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(helper, &press);
+    win.w->chkRiver->setChecked(true);
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), QStringList{"Food 0, Shields 0, Trade 0"});
 }
 
 void tst_spokenresults::anOverflowIsLeftToItsMessageBox()
@@ -287,6 +333,164 @@ void tst_spokenresults::aBoxOpenDuringACascadeSpeaksAlone()
     QVERIFY(win.settle());
     QCOMPARE(boxes, 7);
     QCOMPARE(win.spoken(), QStringList{});
+}
+
+void tst_spokenresults::aPickFromTheOpenListIsSpoken_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Return") << false;
+    QTest::newRow("a click") << true;
+}
+
+void tst_spokenresults::aPickFromTheOpenListIsSpoken()
+{
+    // Desert (0/1/0) chosen, then Glacier (0/0/0) picked from the open list.
+    QFETCH(bool, byClick);
+    Window win;
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Desert"));
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    QComboBox *combo = win.w->cboTerrain;
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const int glacier = combo->findText(QStringLiteral("Glacier"), Qt::MatchStartsWith);
+    QSignalSpy calculated(win.w.get(), &frmMain::outputCalculated);
+    if (byClick) {
+        const QRect item = list->visualRect(list->model()->index(glacier, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    } else {
+        // Through the popup's window, as the window system delivers keys: the
+        // list takes Return before it is pressed, as a shortcut override.
+        QWindow *popup = list->window()->windowHandle();
+        for (int row = combo->currentIndex(); row < glacier; ++row)
+            QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(win.settle());
+    QCOMPARE(combo->currentIndex(), glacier);
+    QCOMPARE(calculated.size(), 1);
+    QCOMPARE(win.shown(), QStringLiteral("Food 0, Shields 0, Trade 0"));
+    QTRY_COMPARE(win.spoken(), QStringList{win.shown()});
+}
+
+void tst_spokenresults::anAssistiveRequestIsAnsweredAtOnceAndSpokenOnce_data()
+{
+    QTest::addColumn<QString>("terrain");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<int>("calculations");
+    const auto row = [](const char *tag, const char *terrain, const char *control,
+                        const char *request, const char *spoken, int calculations) {
+        QTest::newRow(tag) << QString(terrain) << QString(control) << QString(request)
+                           << QString(spoken) << calculations;
+    };
+    // Grassland is 2/0/0, Ocean 1/0/2.
+    row("River toggled", "Grassland", "chkRiver", "toggle", "Food 2, Shields 0, Trade 2", 1);
+    row("Polluted toggled", "Grassland", "chkPolluted", "toggle", "Food 1, Shields 0, Trade 0", 1);
+    row("Farm toggled, Irrigation with it", "Grassland", "chkFixed(0)", "toggle",
+        "Food 4, Shields 0, Trade 0", 2);
+    row("a government chosen", "Ocean", "optGov(0)", "toggle", "Food 1, Shields 0, Trade 3", 1);
+    row("a special selected", "Grassland", "lstSpecials", "select", "Food 2, Shields 1, Trade 0",
+        1);
+    // Press on a button clicks it a moment later, from a timer.
+    row("Check All pressed", "Grassland", "cmdCheckAll", "press", "Food 4, Shields 0, Trade 1", 11);
+}
+
+void tst_spokenresults::anAssistiveRequestIsAnsweredAtOnceAndSpokenOnce()
+{
+    QFETCH(QString, terrain);
+    QFETCH(QString, control);
+    QFETCH(QString, request);
+    QFETCH(QString, spoken);
+    QFETCH(int, calculations);
+    Window win;
+    QVERIFY(win.open());
+    win.chooseTerrain(terrain);
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    QWidget *target = win.control(control);
+    QVERIFY(target);
+    QSignalSpy calculated(win.w.get(), &frmMain::outputCalculated);
+    AccessibilityBridge bridge;
+
+    const int inCall = bridge.call(win.w.get(), [&] {
+        if (request == QLatin1String("toggle"))
+            qobject_cast<QAbstractButton *>(target)->toggle();
+        else if (request == QLatin1String("press"))
+            qobject_cast<QAbstractButton *>(target)->animateClick();
+        else
+            qobject_cast<QListWidget *>(target)->setCurrentRow(0);
+    });
+    // Answered before anything was calculated, as a key press returns.
+    QCOMPARE(inCall, 0);
+    QTRY_COMPARE(win.spoken(), QStringList{spoken});
+    QCOMPARE(calculated.size(), calculations);
+    QCOMPARE(spoken, win.shown());
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), QStringList{spoken});
+}
+
+void tst_spokenresults::anOverflowingRequestAnswersBeforeItsBox()
+{
+    Window win;
+    writeTileFiles(win.platform, terrain(QStringLiteral("Flood"), {0, 0, 32767}));
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Flood"));
+    QVERIFY(win.settle());
+    win.platform.announcements.clear();
+    AccessibilityBridge bridge;
+    QCOMPARE(bridge.call(win.w.get(), [&] { win.w->chkRiver->toggle(); }), 0);
+    QCOMPARE(win.platform.messages.size(), size_t(0));
+    QVERIFY(QTest::qWaitFor([&] { return win.platform.messages.size() == 1; }));
+    QVERIFY(win.settle());
+    // The box speaks for itself.
+    QCOMPARE(win.spoken(), QStringList{});
+}
+
+void tst_spokenresults::aRequestUnderTheLastOverflowBoxWaitsForTheCascade()
+{
+    // Mining overflows Shields. With Irrigation ticked, Mining unticks it: two
+    // recalculations, two boxes. Under the second, Irrigation is asked for.
+    Window win;
+    writeTileFiles(win.platform, terrain(QStringLiteral("Forest"), {1, 2, 1, 1, 32767, 1}));
+    QVERIFY(win.open());
+    win.chooseTerrain(QStringLiteral("Forest"));
+    perform(win, win.w->chkIMR[0], QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(win.shown(), QStringLiteral("Food 2, Shields 2, Trade 1"));
+    win.platform.announcements.clear();
+    AccessibilityBridge bridge;
+    int boxes = 0, inCall = -1;
+    QStringList boxesUnderTheBox;
+    win.platform.onMessage = [&](const FakePlatform::Message &) {
+        QDialog box(win.w.get());
+        box.setModal(true);
+        if (++boxes == 2)
+            QTimer::singleShot(0, &box, [&] {
+                inCall = bridge.call(win.w.get(), [&] { win.w->chkIMR[0]->toggle(); });
+                box.accept();
+            });
+        else
+            QTimer::singleShot(0, &box, &QDialog::accept);
+        box.exec();
+    };
+
+    perform(win, win.w->chkIMR[1], QStringLiteral("space"));
+    QVERIFY(win.settle());
+    QCOMPARE(boxes, 2);
+    QCOMPARE(inCall, 0);
+    // The cascade ended with Mining alone; then Irrigation was applied, as a
+    // click on it is: the boxes and the figures agree.
+    QTRY_VERIFY(win.w->chkIMR[0]->isChecked());
+    QVERIFY(!win.w->chkIMR[1]->isChecked());
+    QCOMPARE(win.shown(), QStringLiteral("Food 2, Shields 2, Trade 1"));
+    QTRY_COMPARE(win.spoken(), QStringList{win.shown()});
+    QVERIFY(win.settle());
+    QCOMPARE(win.spoken(), QStringList{win.shown()});
 }
 
 QTEST_MAIN(tst_spokenresults)

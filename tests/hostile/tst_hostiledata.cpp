@@ -278,10 +278,15 @@ void tst_hostiledata::namesShowAsWindows1252()
     QTest::mouseClick(main->lstSpecials->viewport(), Qt::LeftButton, {},
                       main->lstSpecials->visualItemRect(main->lstSpecials->item(0)).center());
     QCOMPARE(figures(*main), QStringLiteral("5, 2, 3"));
-    // What a screen reader is told is the same text.
+    // What a screen reader is told is the same text, character for
+    // character, but for the blanks that pad it to the record's width.
+    QString spoken = shown;
+    while (spoken.endsWith(QLatin1Char(' ')))
+        spoken.chop(1);
     QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(main->cboTerrain);
     QVERIFY(combo);
-    QCOMPARE(combo->text(QAccessible::Value), shown);
+    QCOMPARE(combo->text(QAccessible::Value), spoken);
+    QCOMPARE(combo->text(QAccessible::Name), spoken);
 }
 
 void tst_hostiledata::markupInNamesIsText()

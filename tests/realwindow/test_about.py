@@ -72,9 +72,13 @@ class AboutBoxTest(RealWindowTest):
         box = self.about_box(app)
         self.assertEqual(app.windows(), [box], "the About box is the only window")
         self.assertCentred(box, first=True)
-        # Without an owner the box is a window of its own, not a dialog.
+        # Without an owner the box is a window of its own, not a dialog. It
+        # is shown modelessly (it blocks nothing: nothing else is open); to
+        # the window manager it is modal for its program, which is what keeps
+        # it in openbox's Alt+Tab while it stays out of the taskbar.
         self.assertFixedDialog(box, "NORMAL")
-        self.assertNotIn("MODAL", self.x.wm_state(box))
+        self.assertEqual(self.x.wm_state(box) & {"MODAL", "SKIP_TASKBAR"},
+                         {"MODAL", "SKIP_TASKBAR"})
         self.assertNotIn("window id", self.x.property(box, "WM_TRANSIENT_FOR"))
         self.x.screenshot(box, "about-startup.png")
         self.assertEqual(self.bells.count, 0)

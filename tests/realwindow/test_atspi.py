@@ -10,17 +10,31 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-from harness import RealWindowTest, open_main_window, stop_processes, wait_for
+from harness import SHARE, RealWindowTest, open_main_window, stop_processes, wait_for
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
 FIGURE = re.compile(r"^(Food|Shields|Trade) (-?\d+)$")
+ERROR_BOX = "^Unanticipated Error!$"
+
+
+def terrains_with(name, numbers):
+    """The shipped Terrain.dat with the record called `name` holding
+    `numbers` (Food, Shields, Trade and the three bonuses) instead."""
+    with open(os.path.join(SHARE, "Terrain.dat"), "rb") as f:
+        data = bytearray(f.read())
+    for at in range(0, len(data), 26):
+        if data[at:at + 10].decode("cp1252").rstrip() == name:
+            struct.pack_into("<6h", data, at + 10, *numbers)
+            return bytes(data)
+    raise LookupError(name)
 
 
 def pyatspi_python():
@@ -131,9 +145,9 @@ class AccessibilityBusTest(RealWindowTest):
 
 class ScreenReaderTest(AccessibilityBusTest):
 
-    def start_main(self):
+    def start_main(self, extra=None):
         app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
-                              "XDG_RUNTIME_DIR": self.bus.runtime})
+                              "XDG_RUNTIME_DIR": self.bus.runtime}, extra=extra)
         main = open_main_window(app)
         # The program joins the bus on its own time, later on a busy machine.
         wait_for(lambda: self.controls(app), timeout=15, what="the program on the bus")
@@ -173,6 +187,19 @@ class ScreenReaderTest(AccessibilityBusTest):
         self.bus.query("act", app.proc.pid, "check box", "River", "Toggle")
         self.wait_figures(app, ["Food 0", "Shields 1", "Trade 0"])
         self.assertFalse(self.checked(app, "check box", "River"))
+
+    def test_names_are_read_without_their_padding(self):
+        app, main = self.start_main()
+        self.x.key(main, "Down")
+        wait_for(lambda: [c for c in self.controls(app)
+                          if c["role"] == "combo box" and c["name"] == "Desert"],
+                 timeout=5, what="the Type list named Desert")
+        names = [c["name"] for c in self.controls(app)]
+        # The Type list's entries, the special list's, and no name padded.
+        for name in ("Desert", "Glacier", "Oasis", "Oil"):
+            self.assertIn(name, names)
+        self.assertEqual([n for n in names if n != n.rstrip(" ")], [])
+        self.assertEqual(self.figures(app), ["Food 0", "Shields 1", "Trade 0"])
 
     def test_boxes_and_options_expose_their_states(self):
         app, _ = self.start_main()
@@ -220,6 +247,50 @@ class ScreenReaderTest(AccessibilityBusTest):
         self.x.key(main, "t")
         wait_for(lambda: not self.checked(app, "menu item", "Always on Top"), timeout=5,
                  what="Always on Top switched off")
+
+    def timed_act(self, app, role, name, action):
+        """Sends an action over the bus; returns its answer and how long it took."""
+        started = time.monotonic()
+        answer = self.bus.query("act", app.proc.pid, role, name, action)
+        return answer, time.monotonic() - started
+
+    def test_an_action_under_the_last_overflow_box_waits_for_the_cascade(self):
+        # Mining overflows Shields: ticking it unticks Irrigation, and both
+        # recalculations of that cascade fail, each with its box.
+        app, main = self.start_main(
+            extra={"Terrain.dat": terrains_with("Forest", (1, 2, 1, 1, 32767, 1))})
+        self.x.key(main, "Down", "Down")
+        self.wait_figures(app, ["Food 1", "Shields 2", "Trade 1"])
+        self.bus.query("act", app.proc.pid, "check box", "Irrigation", "Toggle")
+        self.wait_figures(app, ["Food 2", "Shields 2", "Trade 1"])
+
+        # The action answers while the box its own calculation opened is up.
+        answer, took = self.timed_act(app, "check box", "Mining", "Toggle")
+        self.assertTrue(answer)
+        first = app.wait_window(ERROR_BOX)
+        print("Mining's toggle answered in %.3f s" % took)
+        self.x.key(first, "Return")
+        wait_for(lambda: [w for w in app.windows(ERROR_BOX) if w != first], timeout=5,
+                 what="the second overflow box")
+        last = app.windows(ERROR_BOX)[0]
+        self.x.settle(last, "the second overflow box")
+        # Irrigation asked for under the cascade's last box.
+        answer, took = self.timed_act(app, "check box", "Irrigation", "Toggle")
+        print("Irrigation's toggle under the last box answered in %.3f s" % took)
+        self.assertTrue(answer)
+        self.assertEqual(app.windows(ERROR_BOX), [last], "the box closed before the answer")
+        self.x.key(last, "Return")
+        wait_for(lambda: not app.windows(ERROR_BOX), timeout=5, what="the box closed")
+        # The cascade ends, then Irrigation is applied as an action of its
+        # own: whatever the boxes show, the figures are theirs.
+        time.sleep(0.5)
+        ticked = tuple(n for n in ("Irrigation", "Mining") if self.checked(app, "check box", n))
+        figures_for = {("Irrigation",): ["Food 2", "Shields 2", "Trade 1"],
+                       ("Mining",): ["Food 1", "Shields 2", "Trade 1"]}
+        self.assertIn(ticked, figures_for)
+        self.assertEqual(self.figures(app), figures_for[ticked])
+        self.assertEqual(ticked, ("Irrigation",))
+        self.assertEqual(app.windows(ERROR_BOX), [])
 
     def test_check_all_pressed_through_the_bus(self):
         app, _ = self.start_main()

@@ -5,13 +5,20 @@ real keyboard (XTEST); what has the focus and the figures are read over the
 AT-SPI bus, as a screen reader would."""
 
 import re
+import subprocess
+import time
 import unittest
 
-from harness import ABOUT_CAPTION, LONG_CAPTION, wait_for
+from harness import ABOUT_CAPTION, LONG_CAPTION, WM, wait_for
 from test_atspi import AccessibilityBusTest
 
 ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
 MAIN = "^" + re.escape(LONG_CAPTION) + "$"
+# Managers whose Alt+Tab lists exactly the taskbar's windows (measured: a
+# window out of the taskbar, normal or modal, is passed over, while Alt+Tab
+# goes back and forth between two ordinary windows): there the box, kept out
+# of the taskbar, cannot be reached by Alt+Tab.
+SWITCHER_IS_TASKBAR = {"mutter", "xfwm4", "metacity"}
 
 
 class KeyboardOnlyTest(AccessibilityBusTest):
@@ -77,6 +84,40 @@ class KeyboardOnlyTest(AccessibilityBusTest):
         self.type("space")
         self.assertFigures(app, ["Food 1", "Shields 1", "Trade 0"])
         self.assertEqual(self.x.active_window(), main)
+
+    def test_alt_tab_from_another_window_back_to_the_start_up_box(self):
+        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
+                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        box = app.wait_window(ABOUT)
+        wait_for(lambda: self.x.active_window() == box, timeout=5, what="the About box active")
+        other = subprocess.Popen(["xmessage", "-name", "vellacort-other", "another window"],
+                                 env=self.x.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(other.wait)
+        self.addCleanup(other.kill)
+        cover = wait_for(lambda: [w for w in self.x.clients() if w != box],
+                         what="another window")[0]
+        self.x.settle(cover, "another window")
+        # The user switches to the other window (here from outside), then back
+        # with Alt held and Tab pressed once, as a person types it.
+        self.x.run(["xdotool", "windowactivate", "--sync", str(cover)], check=False)
+        wait_for(lambda: self.x.active_window() == cover, timeout=5, what="the other window")
+        time.sleep(0.3)
+        self.x.run(["xdotool", "keydown", "alt"])
+        time.sleep(0.1)
+        self.x.run(["xdotool", "key", "Tab"])
+        time.sleep(0.2)
+        self.x.run(["xdotool", "keyup", "alt"])
+        # Out of the taskbar under every manager.
+        self.assertIn("SKIP_TASKBAR", self.x.wm_state(box))
+        if WM in SWITCHER_IS_TASKBAR:
+            time.sleep(1)
+            self.assertEqual(self.x.active_window(), cover,
+                             "%s now lists the box in Alt+Tab: see docs/development.md" % WM)
+            return
+        self.assertActiveWithFocus(app, box, "the About box", ("push button", "OK"))
+        self.type("Return")
+        app.wait_window(MAIN)
 
 
 if __name__ == "__main__":

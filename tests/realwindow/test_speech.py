@@ -29,6 +29,8 @@ SPOKEN = re.compile(r"^(.*?)' ?\{'established'", re.S)
 FIGURES = re.compile(r"Food -?\d+, Shields -?\d+, Trade -?\d+")
 # A step is over when Orca has had time to present its events.
 STEP_PAUSE = 1.5
+# The main window's lines in flat review, from the menu bar to the figures.
+REVIEW_LINES = 14
 
 
 def skip_reason():
@@ -287,10 +289,67 @@ class SpokenResultsTest(AccessibilityBusTest):
                         heard["Space in the mode"])
         self.assertEqual(terrain_after_mode, expected["Type: next terrain"])
 
-    def write_transcript(self, heard):
+    def test_list_pick_assistive_toggle_and_review(self):
+        app, about = self.start_program()
+        self.step("OK", about, "Return")
+        main = app.wait_window("^Vellacort Tile Yield Calculator$")
+        wait_for(lambda: self.x.active_window() == main, timeout=5, what="the main window active")
+        time.sleep(STEP_PAUSE)
+        expected = {}
+        self.step("Type: Desert", main, "Down")
+        expected["Type: Desert"] = self.figures_now(app)
+        # The way most people pick from a long list: open it, move, Return.
+        self.step("open the list", main, "alt+Down")
+        self.step("to Glacier", main, "Down", "Down")
+        self.step("pick Glacier", main, "Return")
+        expected["pick Glacier"] = self.figures_now(app)
+        # A screen reader's own action on a box, not a key.
+        wait_for(lambda: [c for c in self.bus.query("tree", app.proc.pid)
+                          if c["role"] == "check box" and c["name"] == "Mining"],
+                 timeout=5, what="Mining on the bus")
+        self.steps.append(("Mining by its Toggle action", time.time()))
+        self.assertTrue(self.bus.query("act", app.proc.pid, "check box", "Mining", "Toggle"))
+        time.sleep(STEP_PAUSE)
+        expected["Mining by its Toggle action"] = self.figures_now(app)
+        # Flat review from a box, which the review keys that reach it leave
+        # alone: up to the top of the window, then line by line down.
+        self.step("to Polluted", main, "Tab", "Tab")
+        self.step("review", main, "KP_Subtract", *["KP_Home"] * 6)
+        for line in range(1, REVIEW_LINES + 1):
+            self.step("review line %d" % line, main, "KP_Prior")
+        self.step("review ends", main, "KP_Subtract")
+
+        heard = self.spoken_by_step()
+        self.write_transcript(heard, "speech-transcript-list-and-review.txt")
+        # Compared without the full stop, which Orca adds or not by version.
+        results = {name: [t.rstrip(".") for t in said if FIGURES.fullmatch(t.rstrip("."))]
+                   for name, said in heard.items() if name != "all"}
+        expected = {name: figures.rstrip(".") for name, figures in expected.items()}
+        for name, figures in expected.items():
+            self.assertEqual(results[name], [figures], name)
+        self.assertEqual(expected["pick Glacier"], "Food 0, Shields 0, Trade 0")
+        self.assertEqual(expected["Mining by its Toggle action"], "Food 0, Shields 1, Trade 0")
+        # The names as read: no padding, however the record holds them.
+        self.assertIn("Glacier.", heard["to Glacier"])
+        # The figures come after what Orca says of the list ("Glacier combo
+        # box.", or with its value again, "Glacier combo box Glacier.").
+        said = [t.rstrip(".") for t in heard["pick Glacier"]]
+        combo = [i for i, t in enumerate(said) if t.startswith("Glacier combo box")]
+        self.assertTrue(combo, said)
+        self.assertLess(combo[0], said.index(expected["pick Glacier"]))
+        # No name is read with its record's padding.
+        for name, said in heard.items():
+            for text in said:
+                self.assertNotRegex(text, r"(Desert|Glacier|Forest) {2,}", name)
+        # Moving says no figures. (What the review reads of the announcement
+        # object itself is the announcement's own matter.)
+        for name in ("open the list", "to Glacier", "to Polluted"):
+            self.assertEqual(results.get(name, []), [], name)
+
+    def write_transcript(self, heard, name="speech-transcript.txt"):
         out = os.environ.get("VELLACORT_TEST_OUTPUT", tempfile.gettempdir())
         os.makedirs(out, exist_ok=True)
-        with open(os.path.join(out, "speech-transcript.txt"), "w") as f:
+        with open(os.path.join(out, name), "w") as f:
             for name, _ in self.steps[:-1]:
                 f.write("%s: %r\n" % (name, heard.get(name)))
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace vellacort::test {
 
@@ -12,51 +13,66 @@ FakePlatform::FakePlatform()
 
 FakePlatform::FakePlatform(FileSystem &files) : m_files(&files) {}
 
+void FakePlatform::refuseAfterEnd(const QString &call) const
+{
+    // The program's own end does not return: nothing may follow it.
+    if (endedWith)
+        QTest::qFail(qPrintable(QStringLiteral("\"%1\" after the program ended").arg(call)),
+                     __FILE__, __LINE__);
+}
+
+void FakePlatform::record(const QString &event)
+{
+    refuseAfterEnd(event);
+    events << event;
+}
+
 void FakePlatform::messageBox(const QString &prompt, const QString &title, MessageIcon icon)
 {
-    events << QStringLiteral("message:") + title;
+    record(QStringLiteral("message:") + title);
     messages.push_back({prompt, title, icon});
     if (onMessage) onMessage(messages.back());
 }
 
 void FakePlatform::beep()
 {
-    events << QStringLiteral("beep");
+    record(QStringLiteral("beep"));
     ++beeps;
 }
 
 void FakePlatform::endProgram(int exitStatus)
 {
-    events << QStringLiteral("end:%1").arg(exitStatus);
+    record(QStringLiteral("end:%1").arg(exitStatus));
     if (!endedWith) endedWith = exitStatus;
 }
 
 void FakePlatform::setStayOnTop(QWidget *window, bool on)
 {
-    events << (on ? QStringLiteral("stayOnTop:on") : QStringLiteral("stayOnTop:off"));
+    record(on ? QStringLiteral("stayOnTop:on") : QStringLiteral("stayOnTop:off"));
     stayOnTopCalls.push_back({window, on});
 }
 
 QSizeF FakePlatform::outerSizeTwips(QWidget *)
 {
-    events << QStringLiteral("outerSize");
+    record(QStringLiteral("outerSize"));
     return outerTwips;
 }
 
 void FakePlatform::moveOuterTwips(QWidget *, double left, double top)
 {
-    events << QStringLiteral("move");
+    record(QStringLiteral("move"));
     moves.emplace_back(left, top);
 }
 
 void FakePlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)
 {
-    events << QStringLiteral("help:%1").arg(topic);
+    record(QStringLiteral("help:%1").arg(topic));
     helpRequests.push_back({topic, globalPos, source});
 }
 
 void FakePlatform::announce(QWidget *window, const QString &text)
 {
+    refuseAfterEnd(QStringLiteral("announce:") + text);
     announcements.push_back({window, text});
 }
 

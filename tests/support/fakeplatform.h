@@ -14,7 +14,8 @@ namespace vellacort::test {
 
 // A platform double: records every call in order and answers from fields the
 // test sets. Files live in a fresh temporary folder unless another file
-// system is given.
+// system is given. endProgram cannot end the test, so it returns; but as the
+// program's own does not, every call after it fails the running test.
 class FakePlatform : public Platform {
 public:
     struct Message {
@@ -46,7 +47,7 @@ public:
     void setStayOnTop(QWidget *window, bool on) override;
     QSizeF screenSizeTwips(QWidget *) override
     {
-        events << QStringLiteral("screenSize");
+        record(QStringLiteral("screenSize"));
         return screenTwips;
     }
     QSizeF outerSizeTwips(QWidget *) override;
@@ -83,6 +84,11 @@ public:
     std::function<void(const Message &)> onMessage; // runs while a box is "open"
 
 private:
+    // Fails the running test when the program has ended.
+    void refuseAfterEnd(const QString &call) const;
+    // Adds `event` to `events`, refused after the end.
+    void record(const QString &event);
+
     QTemporaryDir m_dir;
     std::unique_ptr<DiskFileSystem> m_ownFiles;
     FileSystem *m_files;
