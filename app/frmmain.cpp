@@ -134,7 +134,7 @@ void frmMain::connectEvents()
     for (const Box box : kAllBoxes)
         connect(boxWidget(box), &QCheckBox::toggled, this, [this, box](bool checked) {
             if (m_state.isChecked(box) != checked)
-                m_actions->run([=] { improvementBoxToggled(box, checked); });
+                m_actions->run([this, box, checked] { improvementBoxToggled(box, checked); });
         });
     on(cmdCheckAll, &QPushButton::clicked, [this] { cmdCheckAll_Click(); });
     on(cmdClearAll, &QPushButton::clicked, [this] { cmdClearAll_Click(); });

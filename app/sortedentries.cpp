@@ -1,21 +1,13 @@
 #include "app/sortedentries.h"
 
+#include "data/records.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
 
 namespace vellacort {
 namespace {
-
-// A name as a screen reader is to read it: without the blanks that pad it
-// to its record's width (a braille display would show them).
-QString spokenName(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
 
 // Where an entry goes in a list kept sorted by text.
 template <typename Text> int sortedPosition(int count, Text textAt, const QString &text)
@@ -39,7 +31,9 @@ void ComboEntries::addEntry(const QString &text, int number)
     const int row =
         sortedPosition(m_combo->count(), [this](int i) { return m_combo->itemText(i); }, text);
     m_combo->insertItem(row, text, number);
-    m_combo->setItemData(row, spokenName(text), Qt::AccessibleTextRole);
+    // Read to the user without the blanks that pad a name to its record's
+    // width (a braille display would show them); the text shown keeps them.
+    m_combo->setItemData(row, unpadded(text), Qt::AccessibleTextRole);
     // A combo selects its first entry by itself; the list starts unselected.
     if (noneSelected) m_combo->setCurrentIndex(-1);
 }
@@ -56,7 +50,7 @@ void ListEntries::addEntry(const QString &text, int number)
         sortedPosition(m_list->count(), [this](int i) { return m_list->item(i)->text(); }, text);
     auto *item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, number);
-    item->setData(Qt::AccessibleTextRole, spokenName(text));
+    item->setData(Qt::AccessibleTextRole, unpadded(text));
     m_list->insertItem(row, item);
 }
 

@@ -138,7 +138,7 @@ public:
                 before = int(calculated.size());
             },
             Qt::QueuedConnection);
-        QTest::qWaitFor([&] { return before >= 0; });
+        if (!QTest::qWaitFor([&] { return before >= 0; })) return -1;
         return before;
     }
 };
