@@ -6,6 +6,7 @@
 #include "datatool/inputs.h"
 #include "datatool/outcome.h"
 #include "datatool/printing.h"
+#include "datatool/verdict.h"
 
 namespace vellacort::datatool {
 
@@ -37,10 +38,19 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
     for (const QString &note : tables.notes)
         printLine(output, note);
     if (!problems.isEmpty()) return refuse(problems, errors);
-    return writeFiles(
-        out,
-        {{kTerrainFile, terrainDat(tables.terrains)}, {kSpecialFile, specialDat(tables.specials)}},
-        {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
+
+    // What the window would make of the new files is check's to say, and an
+    // error there is one here.
+    const NewFile terrainFile{kTerrainFile, terrainDat(tables.terrains)};
+    const NewFile specialFile{kSpecialFile, specialDat(tables.specials)};
+    const Verdict verdict = judge({NamedBytes{out.shown(terrainFile.name), terrainFile.bytes},
+                                   NamedBytes{out.shown(specialFile.name), specialFile.bytes},
+                                   {}});
+    for (const Problem &p : verdict.findings)
+        printLine(errors, p.text());
+    if (verdict.errors) return sayNothingWritten(verdict.errors, errors);
+    return writeFiles(out, {terrainFile, specialFile},
+                      {int(tables.terrains.size()), int(tables.specials.size())}, output, errors);
 }
 
 } // namespace vellacort::datatool

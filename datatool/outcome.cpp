@@ -9,8 +9,13 @@ int refuse(const QList<Problem> &problems, QIODevice &errors)
 {
     for (const Problem &p : problems)
         printLine(errors, p.text());
+    return sayNothingWritten(int(problems.size()), errors);
+}
+
+int sayNothingWritten(int count, QIODevice &errors)
+{
     printLine(errors, QStringLiteral("vellacort-data: %1, so no file was written")
-                          .arg(plural(int(problems.size()), "problem", "problems")));
+                          .arg(plural(count, "problem", "problems")));
     return ExitBadData;
 }
 

@@ -7,10 +7,12 @@
 #include "datatool/csvbuild.h"
 #include "datatool/datfiles.h"
 #include "datatool/dump.h"
+#include "datatool/verdict.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/memoryfilesystem.h"
 #include "services/runtimeerror.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -41,10 +43,24 @@ int run(MemoryFileSystem &files, bool dump, bool keepNames)
     const Folder folder{files, QString()};
     const int status = dump ? dumpCommand(folder, folder, false, output, errors)
                             : buildCommand(folder, folder, output, errors, keepNames);
-    expect(status == ExitSuccess ? errors.data().isEmpty() : !errors.data().isEmpty(),
+    // A build that succeeds may still pass check's warnings on.
+    const QList<QByteArray> said = errors.data().split('\n');
+    const bool onlyWarnings = std::all_of(said.begin(), said.end(), [](const QByteArray &line) {
+        return line.isEmpty() || line.contains(": warning: ");
+    });
+    expect(status == ExitSuccess ? onlyWarnings : !errors.data().isEmpty(),
            "problems are said exactly when a command fails");
     expect(files.openCount() == 0, "a file is left open");
     return status;
+}
+
+// The errors check finds in two record files.
+int checkErrors(const QByteArray &terrainDatBytes, const QByteArray &specialDatBytes)
+{
+    return judge({NamedBytes{QStringLiteral("Terrain.dat"), terrainDatBytes},
+                  NamedBytes{QStringLiteral("Special.dat"), specialDatBytes},
+                  {}})
+        .errors;
 }
 
 bool sameRecords(const DataTables &built, const DataTables &accepted)
@@ -89,14 +105,17 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
                    keptTables.specials == accepted.specials,
                "--keep-names changes what is accepted without it");
     }
+    // What check calls an error in the records is refused too.
+    const bool refused = !problems.isEmpty() ||
+                         checkErrors(terrainDat(accepted.terrains), specialDat(accepted.specials));
     files.failAt(fault);
     const int status = run(files, false, keepNames);
     if (status != ExitSuccess) {
-        expect(!problems.isEmpty() || files.faultHit(), "build failed on good input");
+        expect(refused || files.faultHit(), "build failed on good input");
         expect(files.files() == before, "a failed build changed a file");
         return files.callCounts();
     }
-    expect(problems.isEmpty(), "build wrote input with problems");
+    expect(!refused, "build wrote input with problems");
     expect(!files.faultHit(), "build succeeded through a failing call");
 
     auto after = files.files();
@@ -145,10 +164,14 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
         return;
     }
     // Only the CSV files are left: build must give the record files back,
-    // names that merely look double-encoded kept.
+    // names that merely look double-encoded kept, unless check finds an
+    // error in them.
     files.remove(QStringLiteral("Terrain.dat"));
     files.remove(QStringLiteral("Special.dat"));
-    expect(run(files, false, true) == ExitSuccess, "build refuses what dump wrote");
+    const bool valid = checkErrors(terrainDatBytes, specialDatBytes) == 0;
+    expect((run(files, false, true) == ExitSuccess) == valid,
+           "build and check disagree on what dump wrote");
+    if (!valid) return;
     expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
                files.file(QStringLiteral("Special.dat")) == specialDatBytes,
            "build of dump's output changes a byte");

@@ -52,6 +52,24 @@ static QByteArray utf16be(const QByteArray &utf8)
     return bytes;
 }
 
+// Ten plain terrains ahead of the one a row is about, so that the window
+// has its eleven.
+static const QByteArray kTenMore = [] {
+    QByteArray rows;
+    for (int n = 1; n <= 10; ++n)
+        rows += "T" + QByteArray::number(n) + ",1,1,1,0,0,0,1,0\n";
+    return rows;
+}();
+static const QByteArray kListed = kHeader + kTenMore;
+
+static QByteArray tenMoreThen(const TerrainRecord &last)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 10; ++n)
+        bytes += encodeTerrainRecord(terrain(QStringLiteral("T%1").arg(n), {1, 1, 1}, 1, 0));
+    return bytes + encodeTerrainRecord(last);
+}
+
 static QString summary(int problems)
 {
     return QStringLiteral("vellacort-data: %1 %2, so no file was written")
@@ -271,6 +289,20 @@ void tst_databuild::badInputChangesNothing_data()
                        "2",
                        "special.csv:3:12: Trade \"99999\" " + range}
         << QStringList{};
+    // What check calls an error in the records is one here too.
+    QTest::newRow("an emptied row")
+        << kHeader + QByteArray(kTenMore).replace("T5,1,1,1,0,0,0,1,0", ",,,,,,,,") +
+               "Ocean,1,0,2,0,0,0,1,2\n"
+        << kSpecials
+        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
+                       "to 11"}
+        << QStringList{};
+    QTest::newRow("a choice that overflows")
+        << kListed + "Swamp,0,0,32767,0,0,0,1,0\n"
+        << kSpecials
+        << QStringList{"Terrain.dat:11:1: error: record 11, Swamp, overflows with no special, "
+                       "government \"Democracy, Republic\""}
+        << QStringList{};
     QTest::newRow("special.csv missing")
         << kTerrains << kAbsent << QStringList{"special.csv: not found"} << QStringList{};
 }
@@ -306,54 +338,70 @@ void tst_databuild::badInputChangesNothing()
 void tst_databuild::acceptedInput_data()
 {
     QTest::addColumn<QByteArray>("terrainCsv");
-    QTest::addColumn<TerrainRecord>("expected");
-    QTest::addColumn<QStringList>("said"); // before the files written
+    QTest::addColumn<TerrainRecord>("expected"); // record 11
+    QTest::addColumn<QStringList>("said");       // before the files written
+    QTest::addColumn<QStringList>("warnings");   // check's, on standard error
     QTest::newRow("comma and quotes in a quoted name")
-        << kHeader + "\"A,\"\"B\"\" c\",1,0,2,0,0,0,1,2\n"
-        << terrain("A,\"B\" c", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("spaces around numbers") << kHeader + "Ocean, 1 ,0,2,0,0,0,1 ,  2\n"
-                                           << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("both ends of the range")
-        << kHeader + "Ocean,-32768,32767,0,0,0,0,2,0\n"
-        << terrain("Ocean", {-32768, 32767}, 2, 0) << QStringList{};
+        << kListed + "\"A,\"\"B\"\" c\",1,0,2,0,0,0,1,2\n"
+        << terrain("A,\"B\" c", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("spaces around numbers")
+        << kListed + "Ocean, 1 ,0,2,0,0,0,1 ,  2\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    // The top of the range overflows in the window: "a choice that
+    // overflows" shows it read.
+    QTest::newRow("bottom of the range")
+        << kListed + "Ocean,-32768,0,0,0,0,0,2,0\n"
+        << terrain("Ocean", {-32768}, 2, 0) << QStringList{} << QStringList{};
     QTest::newRow("leading spaces kept, trailing ones are padding")
-        << kHeader + "\"  Ocean    \",1,0,2,0,0,0,1,0\n"
-        << terrain("  Ocean", {1, 0, 2}) << QStringList{};
+        << kListed + "\"  Ocean    \",1,0,2,0,0,0,1,0\n"
+        << terrain("  Ocean", {1, 0, 2}) << QStringList{}
+        << QStringList{"Terrain.dat:11:1: warning: record 11: the name \"  Ocean\" starts with "
+                       "spaces: the window lists it with them, ahead of the names without, and "
+                       "the calculation ignores them"};
+    QTest::newRow("a name the calculation does not know as it looks")
+        << kListed + "hills,1,0,2,0,0,0,1,0\n"
+        << terrain("hills", {1, 0, 2}) << QStringList{}
+        << QStringList{"Terrain.dat:11:1: warning: record 11: the name \"hills\" is not \"Hills\" "
+                       "in letter case, so the calculation gives it the general rules: with Farm "
+                       "checked, no works multiplier applies"};
     QTest::newRow("ten characters, Windows-1252 beyond ASCII")
-        << kHeader + "Caf\xc3\xa9 \xe2\x82\xac\xc5\xa0!!!,1,0,2,0,0,0,1,0\n"
-        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2}) << QStringList{};
+        << kListed + "Caf\xc3\xa9 \xe2\x82\xac\xc5\xa0!!!,1,0,2,0,0,0,1,0\n"
+        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2}) << QStringList{} << QStringList{};
     QTest::newRow("byte-order mark and CRLF")
-        << "\xef\xbb\xbf" + QByteArray(kHeader).replace("\n", "\r\n") + "Ocean,1,0,2,0,0,0,1,2\r\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("empty last lines") << kHeader + "Ocean,1,0,2,0,0,0,1,2\n\n\n"
-                                      << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << "\xef\xbb\xbf" + QByteArray(kListed).replace("\n", "\r\n") + "Ocean,1,0,2,0,0,0,1,2\r\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("empty last lines")
+        << kListed + "Ocean,1,0,2,0,0,0,1,2\n\n\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
     QTest::newRow("no line break at the end")
-        << kHeader + "Ocean,1,0,2,0,0,0,1,2" << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << kListed + "Ocean,1,0,2,0,0,0,1,2" << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{}
+        << QStringList{};
     QTest::newRow("header in other letter case")
-        << QByteArray(kHeader).toLower() + "Ocean,1,0,2,0,0,0,1,2\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << QByteArray(kHeader).toLower() + kTenMore + "Ocean,1,0,2,0,0,0,1,2\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
     QTest::newRow("special names that match, or are left empty")
-        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("tabs") << QByteArray(kHeader).replace(',', '\t') +
+        << kNamedHeader + QByteArray(kTenMore).replace("\n", ",Fish,\n") +
+               "Ocean,1,0,2,0,0,0,1,2,Fish,\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("tabs") << QByteArray(kListed).replace(',', '\t') +
                                  "Ocean\t1\t0\t2\t0\t0\t0\t1\t2\n"
-                          << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("Windows-1252") << kHeader + "Caf\xe9 \x80\x8a!!!,1,0,2,0,0,0,1,0\n"
-                                  << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2})
-                                  << QStringList{
-                                         "Terrain.csv: not UTF-8 text, so read as Windows-1252"};
+                          << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("Windows-1252")
+        << kListed + "Caf\xe9 \x80\x8a!!!,1,0,2,0,0,0,1,0\n"
+        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2})
+        << QStringList{"Terrain.csv: not UTF-8 text, so read as Windows-1252"} << QStringList{};
     QTest::newRow("UTF-16 with its mark, CRLF")
-        << "\xff\xfe" + utf16le(QByteArray(kHeader).replace("\n", "\r\n") +
+        << "\xff\xfe" + utf16le(QByteArray(kListed).replace("\n", "\r\n") +
                                 "Caf\xc3\xa9,1,0,2,0,0,0,1,2\r\n")
         << terrain("Caf\u00e9", {1, 0, 2}, 1, 2)
-        << QStringList{"Terrain.csv: read as UTF-16 (little-endian)"};
+        << QStringList{"Terrain.csv: read as UTF-16 (little-endian)"} << QStringList{};
     QTest::newRow("UTF-16 big-endian without a mark")
-        << utf16be(kHeader + "Ocean,1,0,2,0,0,0,1,2\n") << terrain("Ocean", {1, 0, 2}, 1, 2)
-        << QStringList{"Terrain.csv: read as UTF-16 (big-endian)"};
+        << utf16be(kListed + "Ocean,1,0,2,0,0,0,1,2\n") << terrain("Ocean", {1, 0, 2}, 1, 2)
+        << QStringList{"Terrain.csv: read as UTF-16 (big-endian)"} << QStringList{};
     QTest::newRow("a spreadsheet's empty cells")
-        << QByteArray(kHeader).replace("\n", ",\n") +
+        << QByteArray(kHeader).replace("\n", ",\n") + kTenMore +
                "Ocean,1,0,2,0,0,0,1,2,\n,,,,,,,,,\n\"\",,,,,,,,,\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
 }
 
 void tst_databuild::acceptedInput()
@@ -361,15 +409,16 @@ void tst_databuild::acceptedInput()
     QFETCH(QByteArray, terrainCsv);
     QFETCH(TerrainRecord, expected);
     QFETCH(QStringList, said);
+    QFETCH(QStringList, warnings);
     QTemporaryDir dir;
     writeFile(dir.filePath("Terrain.csv"), terrainCsv); // found in any letter case
     writeFile(dir.filePath("special.csv"), kSpecials);
     const ToolRun run = runTool({"build"}, dir.path());
-    QCOMPARE(run.errLines, QStringList());
+    QCOMPARE(run.errLines, warnings);
     QCOMPARE(run.exitCode, 0);
-    const QStringList written = {"Terrain.dat: 1 record", "Special.dat: 2 records"};
+    const QStringList written = {"Terrain.dat: 11 records", "Special.dat: 2 records"};
     QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), said + written);
-    QCOMPARE(readFile(dir.filePath("Terrain.dat")), terrainFile({expected}));
+    QCOMPARE(readFile(dir.filePath("Terrain.dat")), tenMoreThen(expected));
     QCOMPARE(readFile(dir.filePath("Special.dat")),
              specialFile({special("Fish", 2, 0, 0), special("Whales", 1, 1, 0)}));
 }
