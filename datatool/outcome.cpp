@@ -26,10 +26,16 @@ int writeFiles(const Folder &out, const QList<NewFile> &files, const QList<int> 
     for (const QString &f : failures)
         printLine(errors, f);
     if (!failures.isEmpty()) return ExitBadData;
+    sayRecordCounts(out, files, counts, output);
+    return ExitSuccess;
+}
+
+void sayRecordCounts(const Folder &out, const QList<NewFile> &files, const QList<int> &counts,
+                     QIODevice &output)
+{
     for (qsizetype i = 0; i < files.size(); ++i)
         printLine(output, QStringLiteral("%1: %2").arg(out.shown(files[i].name),
                                                        plural(counts[i], "record", "records")));
-    return ExitSuccess;
 }
 
 } // namespace vellacort::datatool

@@ -42,7 +42,7 @@ int run(MemoryFileSystem &files, bool dump, bool keepNames)
     errors.open(QIODevice::WriteOnly);
     const Folder folder{files, QString()};
     const int status = dump ? dumpCommand(folder, folder, false, output, errors)
-                            : buildCommand(folder, folder, output, errors, keepNames);
+                            : buildCommand(folder, folder, output, errors, {keepNames});
     // A build that succeeds may still pass check's warnings on.
     const QList<QByteArray> said = errors.data().split('\n');
     const bool onlyWarnings = std::all_of(said.begin(), said.end(), [](const QByteArray &line) {

@@ -4,6 +4,8 @@
 #include "tests/support/fakeplatform.h"
 #include "tests/support/fixtures.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(vellacort::TerrainRecord)
@@ -18,6 +20,10 @@ private slots:
     void badInputChangesNothing();
     void acceptedInput_data();
     void acceptedInput();
+    void changesSaid_data();
+    void changesSaid();
+    void retypingSaid_data();
+    void retypingSaid();
     void shippedDataRoundTrip();
     void dumpRefuses_data();
     void dumpRefuses();
@@ -421,6 +427,182 @@ void tst_databuild::acceptedInput()
     QCOMPARE(readFile(dir.filePath("Terrain.dat")), tenMoreThen(expected));
     QCOMPARE(readFile(dir.filePath("Special.dat")),
              specialFile({special("Fish", 2, 0, 0), special("Whales", 1, 1, 0)}));
+}
+
+// The record files that `terrainCsv` and kSpecials build, in `dir`.
+static void buildIn(const QTemporaryDir &dir, const QByteArray &terrainCsv)
+{
+    writeFile(dir.filePath("terrain.csv"), terrainCsv);
+    writeFile(dir.filePath("special.csv"), kSpecials);
+    const ToolRun run = runTool({"build"}, dir.path());
+    if (run.exitCode != 0) qFatal("%s", qPrintable(run.errLines.join(u'\n')));
+}
+
+static const QByteArray kEleven = kListed + "Ocean,1,0,2,0,0,0,1,2\n";
+
+void tst_databuild::changesSaid_data()
+{
+    QTest::addColumn<QByteArray>("current"); // Terrain.dat, or kAbsent for none
+    QTest::addColumn<QByteArray>("terrainCsv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("errors"); // check's warnings, or why it refuses
+    QTest::addColumn<bool>("written");
+    const QStringList counts = {"Terrain.dat: 11 records", "Special.dat: 2 records"};
+    const QString dryRun = "vellacort-data: --dry-run, so no file was written";
+    const QByteArray built = tenMoreThen(terrain("Ocean", {1, 0, 2}, 1, 2));
+
+    QTest::newRow("nothing changed")
+        << built << kEleven << QStringList{} << 0
+        << QStringList{"nothing changed: Terrain.dat and Special.dat hold these records already"}
+        << QStringList{} << false;
+    QTest::newRow("numbers and a name, field by field")
+        << built << QByteArray(kEleven).replace("T3,1,1,1", "T3,2,1,3").replace("T7,", "Moor,")
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 3, \"T3\": Food 1 → 2",
+                       "Terrain.dat: record 3, \"T3\": Trade 1 → 3",
+                       "Terrain.dat: record 7, \"T7\": Name \"T7\" → \"Moor\"",
+                       "Terrain.dat: 2 records changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("the same, --dry-run")
+        << built << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{"--dry-run"} << 0
+        << QStringList{"Terrain.dat: record 7, \"T7\": Name \"T7\" → \"Moor\"",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts + QStringList{dryRun}
+        << QStringList{} << false;
+    QTest::newRow("a record added, --dry-run as -n")
+        << built << kEleven + "Extra,1,1,1,0,0,0,2,0\n"
+        << QStringList{"-n"} << 0
+        << QStringList{"Terrain.dat: record 12, \"Extra\", added",
+                       "Terrain.dat: 1 record added; Special.dat: nothing changed",
+                       "Terrain.dat: 12 records", "Special.dat: 2 records", dryRun}
+        << QStringList{"Terrain.dat:12:1: warning: record 12 is never listed: the window lists "
+                       "records 1 to 11"}
+        << false;
+    QTest::newRow("records removed")
+        << built + encodeTerrainRecord(terrain("Gone", {}, 1)) +
+               encodeTerrainRecord(terrain("Lost", {}, 1))
+        << kEleven << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 12, \"Gone\", removed",
+                       "Terrain.dat: record 13, \"Lost\", removed",
+                       "Terrain.dat: 2 records removed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("a partial record dropped")
+        << built + "part" << kEleven << QStringList{} << 0
+        << QStringList{"Terrain.dat: its last 4 bytes, not a whole record of 26, are dropped",
+                       "Terrain.dat: 4 bytes dropped; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("no Terrain.dat: how many records it gets")
+        << kAbsent << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{} << 0
+        << QStringList{"Special.dat: nothing changed"} + counts << QStringList{} << true;
+    QTest::newRow("refused, --dry-run")
+        << built << QByteArray(kEleven).replace("T7,1,1,1,0,0,0,1,0\n", "") << QStringList{"-n"}
+        << 1 << QStringList{}
+        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
+                       "to 11",
+                       "vellacort-data: 1 problem, so no file was written"}
+        << false;
+}
+
+// What build says it changes, on standard output, against the record files
+// it replaces; with --dry-run, or when nothing changes, it writes nothing.
+void tst_databuild::changesSaid()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, terrainCsv);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, errors);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    buildIn(dir, kEleven);
+    if (current.isNull())
+        QVERIFY(QFile::remove(dir.filePath("Terrain.dat")));
+    else
+        writeFile(dir.filePath("Terrain.dat"), current);
+    const QByteArray oldSpecial = readFile(dir.filePath("Special.dat"));
+    const QStringList files = filesIn(dir.path());
+    const QDateTime modified = QFileInfo(dir.filePath("Special.dat")).lastModified();
+    writeFile(dir.filePath("terrain.csv"), terrainCsv);
+
+    const ToolRun run = runTool(QStringList{"build"} + options, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.errLines, errors);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), said);
+    QCOMPARE(readFile(dir.filePath("Special.dat")), oldSpecial);
+    if (written) {
+        QCOMPARE(filesIn(dir.path()),
+                 QStringList({"Special.dat", "Terrain.dat", "special.csv", "terrain.csv"}));
+        QVERIFY(QFileInfo(dir.filePath("Special.dat")).lastModified() >= modified);
+    } else {
+        QCOMPARE(filesIn(dir.path()), files);
+        QCOMPARE(readFile(dir.filePath("Terrain.dat")), current);
+        QCOMPARE(QFileInfo(dir.filePath("Special.dat")).lastModified(), modified);
+    }
+}
+
+void tst_databuild::retypingSaid_data()
+{
+    QTest::addColumn<QString>("oldName"); // of record 11, in the current Terrain.dat
+    QTest::addColumn<QString>("newName"); // in terrain.csv
+    QTest::addColumn<QString>("hint");    // after the change, or nothing
+    const QString asText = QStringLiteral(
+        "; to keep it, open the CSV file again and in the import dialog set the type of the Name "
+        "column to Text");
+    const QString number = "looks retyped by a spreadsheet, which read the name as a number";
+    QTest::newRow("leading zeros") << "007" << "7" << number + asText;
+    QTest::newRow("an exponent") << "1e3" << "1000" << number + asText;
+    QTest::newRow("parentheses") << "(5)" << "-5" << number + asText;
+    QTest::newRow("thousands") << "1 000" << "1000" << number + asText;
+    QTest::newRow("a fraction read as a date")
+        << "1/2" << "01/02/27"
+        << "looks retyped by a spreadsheet, which read the name as a date" + asText;
+    QTest::newRow("a date in another form")
+        << "3-4" << "2027-03-04"
+        << "looks retyped by a spreadsheet, which read the name as a date" + asText;
+    QTest::newRow("a percentage as a number")
+        << "5%" << "0.05"
+        << "looks retyped by a spreadsheet, which read the name as a percentage" + asText;
+    QTest::newRow("a percentage in another form")
+        << "5%" << "5.00%"
+        << "looks retyped by a spreadsheet, which read the name as a percentage" + asText;
+    QTest::newRow("a leading apostrophe dropped")
+        << "'Peat" << "Peat"
+        << "looks retyped by a spreadsheet, which read the name as text marked by its leading '" +
+               asText;
+    QTest::newRow("letters a character set lacks")
+        << "\u0152uf \u20ac\u2122" << "?uf ??"
+        << "looks saved in a character set without the letter that is now '?'; save the CSV file "
+           "as UTF-8";
+    // What a modder changes is no retyping.
+    QTest::newRow("a name made a number") << "Hills" << "007" << "";
+    QTest::newRow("a number made a name") << "007" << "Hills" << "";
+    QTest::newRow("another number") << "007" << "8" << "";
+    QTest::newRow("a plain letter made '?'") << "Ocean" << "Oc?an" << "";
+}
+
+void tst_databuild::retypingSaid()
+{
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    QFETCH(QString, hint);
+    const auto row = [](const QString &name) {
+        return kListed + "\"" + name.toUtf8() + "\",1,0,2,0,0,0,1,2\n";
+    };
+    QTemporaryDir dir;
+    buildIn(dir, row(oldName));
+    writeFile(dir.filePath("terrain.csv"), row(newName));
+    const ToolRun run = runTool({"build"}, dir.path());
+    QCOMPARE(run.errLines, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QString change = QStringLiteral("Terrain.dat: record 11, \"%1\": Name \"%1\" → \"%2\"")
+                               .arg(oldName, newName);
+    QCOMPARE(run.out.split(u'\n').first(), hint.isEmpty() ? change : change + ": " + hint);
 }
 
 // The shipped sources are what dump writes of the shipped files, and build
