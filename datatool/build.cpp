@@ -7,6 +7,7 @@
 #include "datatool/inputs.h"
 #include "datatool/outcome.h"
 #include "datatool/printing.h"
+#include "datatool/recordfaults.h"
 #include "datatool/verdict.h"
 
 namespace vellacort::datatool {
@@ -17,6 +18,16 @@ struct CurrentFiles {
     std::optional<NamedBytes> terrain;
     std::optional<NamedBytes> special;
 };
+
+// Names already in a record file: not the double-encoding guess's to judge.
+template <typename Record> QSet<QString> namesIn(const std::optional<NamedBytes> &file)
+{
+    QSet<QString> names;
+    if (file)
+        for (const Record &r : wholeRecords<Record>(file->bytes))
+            names << unpadded(r.Name);
+    return names;
+}
 
 // Says what changes against the current files, a line each and then one
 // line for them all; false when they hold the new records already.
@@ -74,7 +85,10 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
     const CurrentFiles current{readIfPresent(out, kTerrainFile, problems),
                                readIfPresent(out, kSpecialFile, problems)};
     DataTables tables;
-    if (terrain && special) tables = parseCsvFiles(*terrain, *special, problems, options.keepNames);
+    if (terrain && special)
+        tables = parseCsvFiles(*terrain, *special, problems,
+                               {options.keepNames, namesIn<TerrainRecord>(current.terrain),
+                                namesIn<SpecialRecord>(current.special)});
     for (const QString &note : tables.notes)
         printLine(output, note);
     if (!problems.isEmpty()) return refuse(problems, errors);

@@ -1,7 +1,8 @@
 // vellacort-data build on any two CSV files, and dump on any two record files,
 // through an in-memory file seam that may fail one call. Rejected input writes
 // nothing and a failed call leaves every file as it was; what build accepts,
-// dump gives back, and what dump accepts, build gives back byte for byte.
+// dump gives back, and what dump accepts and check calls valid, build gives
+// back byte for byte, in place without --keep-names.
 
 #include "datatool/build.h"
 #include "datatool/csvbuild.h"
@@ -95,12 +96,12 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
     }
     const auto before = files.files();
     QList<Problem> problems;
-    const DataTables accepted = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
-                                              {kSpecialCsv, specialCsvBytes}, problems, keepNames);
+    const DataTables accepted = parseCsvFiles(
+        {kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems, {keepNames});
     if (problems.isEmpty() && !keepNames) {
         QList<Problem> kept;
         const DataTables keptTables = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
-                                                    {kSpecialCsv, specialCsvBytes}, kept, true);
+                                                    {kSpecialCsv, specialCsvBytes}, kept, {true});
         expect(kept.isEmpty() && keptTables.terrains == accepted.terrains &&
                    keptTables.specials == accepted.specials,
                "--keep-names changes what is accepted without it");
@@ -163,12 +164,19 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
         expect(files.files() == before, "a refused dump wrote a file");
         return;
     }
+    // In place, every name is the record files' own: none is taken for
+    // double-encoded, and nothing changes.
+    const bool valid = checkErrors(terrainDatBytes, specialDatBytes) == 0;
+    expect((run(files, false, false) == ExitSuccess) == valid,
+           "build in place and check disagree on what dump wrote");
+    expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
+               files.file(QStringLiteral("Special.dat")) == specialDatBytes,
+           "build in place of dump's output changes a byte");
     // Only the CSV files are left: build must give the record files back,
     // names that merely look double-encoded kept, unless check finds an
     // error in them.
     files.remove(QStringLiteral("Terrain.dat"));
     files.remove(QStringLiteral("Special.dat"));
-    const bool valid = checkErrors(terrainDatBytes, specialDatBytes) == 0;
     expect((run(files, false, true) == ExitSuccess) == valid,
            "build and check disagree on what dump wrote");
     if (!valid) return;

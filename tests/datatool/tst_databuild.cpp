@@ -370,6 +370,10 @@ void tst_databuild::acceptedInput_data()
         << QStringList{"Terrain.dat:11:1: warning: record 11: the name \"hills\" is not \"Hills\" "
                        "in letter case, so the calculation gives it the general rules: with Farm "
                        "checked, no works multiplier applies"};
+    // Undone, "ßœ" would be U+07DC, no Windows-1252 text: no spreadsheet made it.
+    QTest::newRow("a name that undone is no Windows-1252 text")
+        << kListed + "y'\xc3\x9f\xc5\x93JEZJ.,1,0,2,0,0,0,1,0\n"
+        << terrain("y'\u00df\u0153JEZJ.", {1, 0, 2}) << QStringList{} << QStringList{};
     QTest::newRow("ten characters, Windows-1252 beyond ASCII")
         << kListed + "Caf\xc3\xa9 \xe2\x82\xac\xc5\xa0!!!,1,0,2,0,0,0,1,0\n"
         << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2}) << QStringList{} << QStringList{};
@@ -496,6 +500,26 @@ void tst_databuild::changesSaid_data()
                        "Terrain.dat: 4 bytes dropped; Special.dat: nothing changed"} +
                counts
         << QStringList{} << true;
+    // Such a name in the file replaced is no spreadsheet's doing.
+    const QByteArray held = tenMoreThen(terrain("Pr\u00c3\u00a9s", {1, 0, 2}, 1, 2));
+    QTest::newRow("a name that looks double-encoded, held already")
+        << held << kListed + "Pr\xc3\x83\xc2\xa9s,3,0,2,0,0,0,1,2\n"
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 11, \"Pr\u00c3\u00a9s\": Food 1 → 3",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("a name that looks double-encoded, held in another record")
+        << held
+        << QByteArray(kListed).replace("T2,", "Pr\xc3\x83\xc2\xa9s,") +
+               "Pr\xc3\x83\xc2\xa9s,1,0,2,0,0,0,1,2\n"
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 2, \"T2\": Name \"T2\" → \"Pr\u00c3\u00a9s\"",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{"Terrain.dat:11:1: warning: record 11 has the same name as record 2, "
+                       "\"Pr\u00c3\u00a9s\""}
+        << true;
     QTest::newRow("no Terrain.dat: how many records it gets")
         << kAbsent << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{} << 0
         << QStringList{"Special.dat: nothing changed"} + counts << QStringList{} << true;
