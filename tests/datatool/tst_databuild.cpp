@@ -92,6 +92,9 @@ void tst_databuild::badInputChangesNothing_data()
     const QString range = QStringLiteral("is not a whole number from -32768 to 32767");
     const QString printable = QStringLiteral("a name is printable Windows-1252 text");
     const QString sorted = QStringLiteral("if special.csv was sorted, correct the number");
+    const QString separatorHeld = QStringLiteral(
+        "the separator, a %1, unquoted; put that field in quotes, or have the spreadsheet quote "
+        "every text field when it saves");
     const QString twice = QStringLiteral(
         "encoded twice: the spreadsheet opened the file in another character set; open it again "
         "choosing UTF-8, or give --keep-names to keep the name as it is");
@@ -239,7 +242,37 @@ void tst_databuild::badInputChangesNothing_data()
         << kHeader + "Rich,Hills,1,0,0,0,3,0,1,0\n"
         << kSpecials
         << QStringList{"terrain.csv:2:1: wrong number of fields: 10 where 9 are needed, Name to "
+                       "SecondSpecial: Name \"Rich,Hills\" seems to hold " +
+                       separatorHeld.arg("comma")}
+        << QStringList{};
+    QTest::newRow("semicolon in an unquoted special name, semicolons")
+        << kTerrains << QByteArray("Name;Food;Shields;Trade\nFish;2;0;0\nOil;Gas;0;3;0\n")
+        << QStringList{"special.csv:3:1: wrong number of fields: 5 where 4 are needed, Name to "
+                       "Trade: Name \"Oil;Gas\" seems to hold " +
+                       separatorHeld.arg("semicolon")}
+        << QStringList{};
+    QTest::newRow("comma in one of the special names")
+        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fi,sh,Whales\n"
+        << kSpecials
+        << QStringList{"terrain.csv:2:1: wrong number of fields: 12 where 11 are needed, Name to "
+                       "SecondSpecialName: FirstSpecialName or SecondSpecialName seems to hold " +
+                       separatorHeld.arg("comma")}
+        << QStringList{};
+    QTest::newRow("a field too many, no name to blame")
+        << kHeader + "Ocean,1,0,2,0,0,0,1,2,7\nHills,1,0,0,0,3,0,1,0,x\n"
+        << kSpecials
+        << QStringList{"terrain.csv:2:1: wrong number of fields: 10 where 9 are needed, Name to "
+                       "SecondSpecial",
+                       "terrain.csv:3:1: wrong number of fields: 10 where 9 are needed, Name to "
                        "SecondSpecial"}
+        << QStringList{};
+    QTest::newRow("a UTF-8 mark read as Windows-1252 and saved as UTF-8")
+        << "\xc3\xaf\xc2\xbb\xc2\xbf" + kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,Whales\n"
+        << kSpecials
+        << QStringList{"terrain.csv:1:1: the first line starts with \"\u00ef\u00bb\u00bf\", the "
+                       "mark of a UTF-8 file read in another character set: the spreadsheet "
+                       "opened the file as Windows-1252 or the like; close it without saving, open "
+                       "the file again choosing the character set Unicode (UTF-8), and save it"}
         << QStringList{};
     QTest::newRow("quote in an unquoted name")
         << kHeader + "Hi\"lls,1,0,0,0,3,0,1,0\n"

@@ -69,6 +69,16 @@ void tst_spreadsheets::build_data()
     QTest::newRow("LibreOffice, double-encoded, kept")
         << "lo-double-encoded" << QStringList{"--keep-names"} << QStringList{} << QStringList{}
         << QStringList{"Mar\u00c3\u00a9cage", "\u00c3\u2030pices"};
+    const QString marked = QStringLiteral(
+        ":1:1: the first line starts with \"\u00ef\u00bb\u00bf\", the mark of a UTF-8 file read "
+        "in another character set: the spreadsheet opened the file as Windows-1252 or the like; "
+        "close it without saving, open the file again choosing the character set Unicode "
+        "(UTF-8), and save it");
+    QTest::newRow("LibreOffice, a UTF-8 mark read as Windows-1252")
+        << "lo-mark-read-as-windows1252" << QStringList{} << QStringList{}
+        << QStringList{"terrain.csv" + marked, doubled[0], "special.csv" + marked, doubled[1],
+                       "vellacort-data: 4 problems, so no file was written"}
+        << QStringList{};
     QTest::newRow("Gnumeric, commas")
         << "gnumeric-default" << QStringList{} << QStringList{} << QStringList{} << source;
     QTest::newRow("Gnumeric, semicolons, UTF-16 without a mark")

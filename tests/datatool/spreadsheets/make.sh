@@ -40,6 +40,12 @@ mkdir "$work/emptied"
 sed '6s/.*//' source/terrain.csv >"$work/emptied/terrain.csv"
 cp source/special.csv "$work/emptied/"
 calc 44,34,76,1 44,34,76,1 lo-emptied-row "$work"/emptied/*.csv
+# UTF-8 with a byte-order mark, opened as Windows-1252 and saved as UTF-8.
+mkdir "$work/marked"
+for f in terrain special; do
+    printf '\xef\xbb\xbf' | cat - "source/$f.csv" >"$work/marked/$f.csv"
+done
+calc 44,34,1,1 44,34,76,1 lo-mark-read-as-windows1252 "$work"/marked/*.csv
 
 # A sheet with a used column beyond the data and used rows below it, as left
 # behind by cells whose text was deleted: every line gets an empty field more,
