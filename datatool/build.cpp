@@ -102,9 +102,10 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
                                    {}});
     for (const Problem &p : verdict.findings)
         printLine(errors, p.text());
+    // What would change shows what a refusal is about, a row emptied say.
+    const bool changes = sayChanges(current, tables, output);
     if (verdict.errors) return sayNothingWritten(verdict.errors, errors);
-
-    if (!sayChanges(current, tables, output)) return ExitSuccess;
+    if (!changes) return ExitSuccess;
     const QList<int> counts = {int(tables.terrains.size()), int(tables.specials.size())};
     if (options.dryRun) {
         sayRecordCounts(out, files, counts, output);

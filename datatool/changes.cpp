@@ -24,22 +24,23 @@ FileChanges changesOf(const NamedBytes &current, const QList<Record> &records)
     for (qsizetype i = 0; i < old.size() && i < records.size(); ++i) {
         const Record &was = old[i];
         const Record &is = records[i];
-        const QString label = record(i, was.Name);
-        const qsizetype before = changes.lines.size();
+        QStringList fields;
+        std::optional<QString> hint;
         if (unpadded(was.Name) != unpadded(is.Name)) {
-            QString line =
-                QStringLiteral("%1: Name %2 → %3").arg(label, quoted(was.Name), quoted(is.Name));
-            if (const auto hint = retypingHint(unpadded(was.Name), unpadded(is.Name)))
-                line += QStringLiteral(": ") + *hint;
-            changes.lines << line;
+            fields << QStringLiteral("Name %1 → %2").arg(quoted(was.Name), quoted(is.Name));
+            hint = retypingHint(unpadded(was.Name), unpadded(is.Name));
         }
         for (const NumberField<Record> &field : RecordFields<Record>::numbers)
             if (was.*field.member != is.*field.member)
-                changes.lines << QStringLiteral("%1: %2 %3 → %4")
-                                     .arg(label, QLatin1String(field.name))
-                                     .arg(was.*field.member)
-                                     .arg(is.*field.member);
-        if (changes.lines.size() > before) ++changes.changed;
+                fields << QStringLiteral("%1 %2 → %3")
+                              .arg(QLatin1String(field.name))
+                              .arg(was.*field.member)
+                              .arg(is.*field.member);
+        if (fields.isEmpty()) continue;
+        changes.lines << record(i, was.Name) + QStringLiteral(": ") +
+                             fields.join(QStringLiteral(", ")) +
+                             (hint ? QStringLiteral(": ") + *hint : QString());
+        ++changes.changed;
     }
     for (qsizetype i = old.size(); i < records.size(); ++i) {
         changes.lines << record(i, records[i].Name) + QStringLiteral(", added");

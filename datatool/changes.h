@@ -9,9 +9,9 @@
 namespace vellacort::datatool {
 
 // What replacing a record file changes, against its current bytes, record by
-// record: a line for each field changed (the record's number and name, the
-// field, old → new, and whether it looks like a spreadsheet's retyping), for
-// each record added and each removed.
+// record: a line for each record changed (its number and name, each field
+// changed with old → new, and whether the name's change looks like a
+// spreadsheet's retyping), for each record added and each removed.
 struct FileChanges {
     QString file; // as messages show it
     QStringList lines;

@@ -328,20 +328,6 @@ void tst_databuild::badInputChangesNothing_data()
                        "2",
                        "special.csv:3:12: Trade \"99999\" " + range}
         << QStringList{};
-    // What check calls an error in the records is one here too.
-    QTest::newRow("an emptied row")
-        << kHeader + QByteArray(kTenMore).replace("T5,1,1,1,0,0,0,1,0", ",,,,,,,,") +
-               "Ocean,1,0,2,0,0,0,1,2\n"
-        << kSpecials
-        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
-                       "to 11"}
-        << QStringList{};
-    QTest::newRow("a choice that overflows")
-        << kListed + "Swamp,0,0,32767,0,0,0,1,0\n"
-        << kSpecials
-        << QStringList{"Terrain.dat:11:1: error: record 11, Swamp, overflows with no special, "
-                       "government \"Democracy, Republic\""}
-        << QStringList{};
     QTest::newRow("special.csv missing")
         << kTerrains << kAbsent << QStringList{"special.csv: not found"} << QStringList{};
 }
@@ -497,8 +483,7 @@ void tst_databuild::changesSaid_data()
     QTest::newRow("numbers and a name, field by field")
         << built << QByteArray(kEleven).replace("T3,1,1,1", "T3,2,1,3").replace("T7,", "Moor,")
         << QStringList{} << 0
-        << QStringList{"Terrain.dat: record 3, \"T3\": Food 1 → 2",
-                       "Terrain.dat: record 3, \"T3\": Trade 1 → 3",
+        << QStringList{"Terrain.dat: record 3, \"T3\": Food 1 → 2, Trade 1 → 3",
                        "Terrain.dat: record 7, \"T7\": Name \"T7\" → \"Moor\"",
                        "Terrain.dat: 2 records changed; Special.dat: nothing changed"} +
                counts
@@ -556,11 +541,27 @@ void tst_databuild::changesSaid_data()
     QTest::newRow("no Terrain.dat: how many records it gets")
         << kAbsent << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{} << 0
         << QStringList{"Special.dat: nothing changed"} + counts << QStringList{} << true;
-    QTest::newRow("refused, --dry-run")
-        << built << QByteArray(kEleven).replace("T7,1,1,1,0,0,0,1,0\n", "") << QStringList{"-n"}
-        << 1 << QStringList{}
+    // What check calls an error in the records is one here too, said after
+    // what would change.
+    QTest::newRow("an emptied row")
+        << built << QByteArray(kEleven).replace("T9,1,1,1,0,0,0,1,0", ",,,,,,,,") << QStringList{}
+        << 1
+        << QStringList{"Terrain.dat: record 9, \"T9\": Name \"T9\" → \"T10\"",
+                       "Terrain.dat: record 10, \"T10\": Name \"T10\" → \"Ocean\", Shields 1 "
+                       "→ 0, Trade 1 → 2, SecondSpecial 0 → 2",
+                       "Terrain.dat: record 11, \"Ocean\", removed",
+                       "Terrain.dat: 2 records changed, 1 removed; Special.dat: nothing changed"}
         << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
                        "to 11",
+                       "vellacort-data: 1 problem, so no file was written"}
+        << false;
+    QTest::newRow("a choice that overflows, --dry-run")
+        << built << QByteArray(kEleven).replace("Ocean,1,0,2,", "Ocean,1,0,32767,")
+        << QStringList{"-n"} << 1
+        << QStringList{"Terrain.dat: record 11, \"Ocean\": Trade 2 → 32767",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"}
+        << QStringList{"Terrain.dat:11:1: error: record 11, Ocean, overflows with no special, "
+                       "government \"Democracy, Republic\"",
                        "vellacort-data: 1 problem, so no file was written"}
         << false;
 }

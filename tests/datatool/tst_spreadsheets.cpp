@@ -156,8 +156,26 @@ void tst_spreadsheets::changesSaid_data()
                        "Terrain.dat: 11 records",
                        "Special.dat: 21 records"}
         << QStringList{};
+    // Every record after it moves up one: the window reads them by number.
     QTest::newRow("LibreOffice, a row emptied")
-        << "source" << "lo-emptied-row" << 1 << QStringList{}
+        << "source" << "lo-emptied-row" << 1
+        << QStringList{"Terrain.dat: record 5, \"Hills\": Name \"Hills\" → \"Mountains\", Food 1 "
+                       "→ 0, Shields 0 → 1, IrrigationBonus 1 → 0, MiningBonus 3 → 2, "
+                       "FirstSpecial 8 → 10, SecondSpecial 9 → 11",
+                       "Terrain.dat: record 6, \"Mountains\": Name \"Mountains\" → \"Tundra\", "
+                       "Food 0 → 1, Shields 1 → 0, IrrigationBonus 0 → 1, MiningBonus 2 → 0, "
+                       "FirstSpecial 10 → 12, SecondSpecial 11 → 13",
+                       "Terrain.dat: record 7, \"Tundra\": Name \"Tundra\" → \"Glacier\", Food 1 "
+                       "→ 0, IrrigationBonus 1 → 0, MiningBonus 0 → 1, FirstSpecial 12 → 14, "
+                       "SecondSpecial 13 → 15",
+                       "Terrain.dat: record 8, \"Glacier\": Name \"Glacier\" → \"Mar\u00e9cage\", "
+                       "Food 0 → 1, MiningBonus 1 → 0, FirstSpecial 14 → 16, SecondSpecial 15 → 17",
+                       "Terrain.dat: record 9, \"Mar\u00e9cage\": Name \"Mar\u00e9cage\" → "
+                       "\"Jungle\", FirstSpecial 16 → 18, SecondSpecial 17 → 19",
+                       "Terrain.dat: record 10, \"Jungle\": Name \"Jungle\" → \"Ocean\", Trade 0 "
+                       "→ 2, FirstSpecial 18 → 20, SecondSpecial 19 → 21",
+                       "Terrain.dat: record 11, \"Ocean\", removed",
+                       "Terrain.dat: 6 records changed, 1 removed; Special.dat: nothing changed"}
         << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
                        "to 11",
                        "vellacort-data: 1 problem, so no file was written"};
