@@ -100,10 +100,10 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
     const Verdict verdict = judge({NamedBytes{out.shown(files[0].name), files[0].bytes},
                                    NamedBytes{out.shown(files[1].name), files[1].bytes},
                                    {}});
-    for (const Problem &p : verdict.findings)
-        printLine(errors, p.text());
     // What would change shows what a refusal is about, a row emptied say.
     const bool changes = sayChanges(current, tables, output);
+    for (const Problem &p : verdict.findings)
+        printLine(errors, p.text());
     if (verdict.errors) return sayNothingWritten(verdict.errors, errors);
     if (!changes) return ExitSuccess;
     const QList<int> counts = {int(tables.terrains.size()), int(tables.specials.size())};
