@@ -2,7 +2,8 @@
 // through an in-memory file seam that may fail one call. Rejected input writes
 // nothing and a failed call leaves every file as it was; what build accepts,
 // dump gives back, and what dump accepts and check calls valid, build gives
-// back byte for byte, in place without --keep-names.
+// back byte for byte, in place without --keep-names; --dry-run ends as build
+// would and writes nothing.
 
 #include "datatool/build.h"
 #include "datatool/csvbuild.h"
@@ -36,14 +37,14 @@ void expect(bool condition, const char *what)
     if (!condition) fail(what);
 }
 
-int run(MemoryFileSystem &files, bool dump, bool keepNames)
+int run(MemoryFileSystem &files, bool dump, bool keepNames, bool dryRun = false)
 {
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
     const Folder folder{files, QString()};
     const int status = dump ? dumpCommand(folder, folder, false, output, errors)
-                            : buildCommand(folder, folder, output, errors, {keepNames});
+                            : buildCommand(folder, folder, output, errors, {keepNames, dryRun});
     // A build that succeeds may still pass check's warnings on.
     const QList<QByteArray> said = errors.data().split('\n');
     const bool onlyWarnings = std::all_of(said.begin(), said.end(), [](const QByteArray &line) {
@@ -109,6 +110,12 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
     // What check calls an error in the records is refused too.
     const bool refused = !problems.isEmpty() ||
                          checkErrors(terrainDat(accepted.terrains), specialDat(accepted.specials));
+    // --dry-run ends as the build would, and writes nothing.
+    if (!fault) {
+        expect(run(files, false, keepNames, true) == (refused ? ExitBadData : ExitSuccess),
+               "build --dry-run ends otherwise than build");
+        expect(files.files() == before, "build --dry-run changed a file");
+    }
     files.failAt(fault);
     const int status = run(files, false, keepNames);
     if (status != ExitSuccess) {
