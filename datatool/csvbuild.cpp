@@ -44,12 +44,26 @@ std::optional<std::int16_t> wholeNumber(const QString &text)
 // The checks of one file's fields, noted in it.
 class FieldChecks {
 public:
-    FieldChecks(CsvFile &file, bool keepNames) : m_file(file), m_keepNames(keepNames) {}
+    FieldChecks(CsvFile &file, bool keepAll, const QSet<QString> &held)
+        : m_file(file), m_keepAll(keepAll), m_held(held)
+    {
+    }
+
+    // The name meant, when `name` looks double-encoded: a name read from a
+    // record file was Windows-1252 text, and a name the file being replaced
+    // holds was not made by a spreadsheet.
+    std::optional<QString> meantInstead(const QString &name) const
+    {
+        if (m_keepAll || m_held.contains(name)) return std::nullopt;
+        const auto meant = undoubledName(name);
+        if (!meant || firstUnprintable(*meant)) return std::nullopt;
+        return meant;
+    }
 
     std::optional<QString> name(const CsvField &field)
     {
         const QString name = unpadded(field.text);
-        if (const auto meant = undoubledName(name); meant && !m_keepNames) {
+        if (const auto meant = meantInstead(name)) {
             m_file.note(field.at,
                         QStringLiteral("Name \"%1\" is probably \"%2\" encoded twice: the "
                                        "spreadsheet opened the file in another character set; "
@@ -94,7 +108,8 @@ public:
 
 private:
     CsvFile &m_file;
-    bool m_keepNames;
+    bool m_keepAll;
+    const QSet<QString> &m_held;
 };
 
 // A record's name and numbers from a row; each is missing when it is wrong,
@@ -112,11 +127,10 @@ struct RowValues {
     std::int16_t operator[](int i) const { return *numbers[i]; }
 };
 
-std::optional<RowValues> rowValues(CsvFile &file, bool keepNames, const QList<CsvField> &row,
+std::optional<RowValues> rowValues(FieldChecks &check, CsvFile &file, const QList<CsvField> &row,
                                    const QStringList &columns)
 {
     if (!file.hasEveryColumn(row)) return std::nullopt;
-    FieldChecks check(file, keepNames);
     RowValues values;
     values.name = check.name(row[0]);
     for (qsizetype i = 1; i < columns.size(); ++i)
@@ -175,24 +189,26 @@ std::optional<QString> specialNameMismatch(bool first, int number, const QString
 } // namespace
 
 DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
-                         QList<Problem> &problems, bool keepNames)
+                         QList<Problem> &problems, const KeptNames &kept)
 {
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
     QStringList terrainNotes;
     CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
+    FieldChecks specialChecks(specialFile, kept.all, kept.specials);
     for (const QList<CsvField> &row : specialFile.rows()) {
-        const auto v = rowValues(specialFile, keepNames, row, kSpecialColumns);
+        const auto v = rowValues(specialChecks, specialFile, row, kSpecialColumns);
         if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
     }
     const int specialCount = specialFile.records();
 
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
                         terrainNotes);
+    FieldChecks terrainChecks(terrainFile, kept.all, kept.terrains);
     // Names are checked against special.csv only when it was read without fault.
     const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {
-        const auto v = rowValues(terrainFile, keepNames, row, kTerrainColumns);
+        const auto v = rowValues(terrainChecks, terrainFile, row, kTerrainColumns);
         if (!v) continue;
         bool ok = v->complete();
         for (const NumberField<TerrainRecord> *field : kSpecialNumbers) {

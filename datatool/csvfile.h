@@ -31,10 +31,13 @@ public:
 
 private:
     QString asFound(const QList<CsvField> &row) const;
+    bool isTextColumn(qsizetype column) const;
+    QString separatorHint(const QList<CsvField> &row) const;
     bool isHeader(const QList<CsvField> &row, const QStringList &columns);
 
     QString m_shown;
     QStringList m_columns;
+    qsizetype m_optionalFrom = 0; // the first optional column, which holds text
     char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;

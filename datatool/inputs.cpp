@@ -3,15 +3,16 @@
 #include "services/runtimeerror.h"
 
 namespace vellacort::datatool {
+namespace {
 
-std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
+std::optional<NamedBytes> readFound(const Folder &folder, const QString &name, bool needed,
                                     QList<Problem> &problems)
 {
     QString found;
     try {
         found = folder.files.find(name);
         if (found.isEmpty()) {
-            problems << Problem{folder.shown(name), 0, 0, QStringLiteral("not found")};
+            if (needed) problems << Problem{folder.shown(name), 0, 0, QStringLiteral("not found")};
             return std::nullopt;
         }
         return NamedBytes{folder.shown(found), readWhole(folder.files, found)};
@@ -20,6 +21,20 @@ std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
                             e.cause() + QStringLiteral(" while reading it")};
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
+                                    QList<Problem> &problems)
+{
+    return readFound(folder, name, true, problems);
+}
+
+std::optional<NamedBytes> readIfPresent(const Folder &folder, const QString &name,
+                                        QList<Problem> &problems)
+{
+    return readFound(folder, name, false, problems);
 }
 
 } // namespace vellacort::datatool

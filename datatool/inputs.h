@@ -14,4 +14,9 @@ namespace vellacort::datatool {
 std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
                                     QList<Problem> &problems);
 
+// The same for a file that may be absent: nothing, and no problem, when it is
+// not there.
+std::optional<NamedBytes> readIfPresent(const Folder &folder, const QString &name,
+                                        QList<Problem> &problems);
+
 } // namespace vellacort::datatool

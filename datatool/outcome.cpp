@@ -9,8 +9,13 @@ int refuse(const QList<Problem> &problems, QIODevice &errors)
 {
     for (const Problem &p : problems)
         printLine(errors, p.text());
+    return sayNothingWritten(int(problems.size()), errors);
+}
+
+int sayNothingWritten(int count, QIODevice &errors)
+{
     printLine(errors, QStringLiteral("vellacort-data: %1, so no file was written")
-                          .arg(plural(int(problems.size()), "problem", "problems")));
+                          .arg(plural(count, "problem", "problems")));
     return ExitBadData;
 }
 
@@ -21,10 +26,16 @@ int writeFiles(const Folder &out, const QList<NewFile> &files, const QList<int> 
     for (const QString &f : failures)
         printLine(errors, f);
     if (!failures.isEmpty()) return ExitBadData;
+    sayRecordCounts(out, files, counts, output);
+    return ExitSuccess;
+}
+
+void sayRecordCounts(const Folder &out, const QList<NewFile> &files, const QList<int> &counts,
+                     QIODevice &output)
+{
     for (qsizetype i = 0; i < files.size(); ++i)
         printLine(output, QStringLiteral("%1: %2").arg(out.shown(files[i].name),
                                                        plural(counts[i], "record", "records")));
-    return ExitSuccess;
 }
 
 } // namespace vellacort::datatool

@@ -30,7 +30,7 @@ _vellacort_data()
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
             # Options may come before the command too.
-            COMPREPLY=($(compgen -W '--help --version --output --force --terrain --government' -- "$cur"))
+            COMPREPLY=($(compgen -W '--help --version --output --force --keep-names --dry-run --terrain --government' -- "$cur"))
         else
             COMPREPLY=($(compgen -W 'dump build check table' -- "$cur"))
         fi
@@ -41,7 +41,7 @@ _vellacort_data()
         local options='--help'
         case $command in
         dump) options+=' --output --force' ;;
-        build) options+=' --output --keep-names' ;;
+        build) options+=' --output --keep-names --dry-run' ;;
         table) options+=' --terrain --government' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

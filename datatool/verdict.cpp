@@ -96,10 +96,12 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
     const int recordsInFile = int(terrain.bytes.size() / TerrainRecord::kLength);
     if (recordsInFile > kTerrainListLength)
         judge.warnings({at(kTerrainListLength + 1, 1,
-                           QStringLiteral("records %1 to %2 are never listed: the window lists "
-                                          "records 1 to %3")
-                               .arg(kTerrainListLength + 1)
-                               .arg(recordsInFile)
+                           QStringLiteral("%1 never listed: the window lists records 1 to %2")
+                               .arg(recordsInFile == kTerrainListLength + 1
+                                        ? QStringLiteral("record %1 is").arg(recordsInFile)
+                                        : QStringLiteral("records %1 to %2 are")
+                                              .arg(kTerrainListLength + 1)
+                                              .arg(recordsInFile))
                                .arg(kTerrainListLength))});
     for (const ListedTerrain &t : listed) {
         const int recordNo = t.data.RecordNo;

@@ -1,16 +1,20 @@
 // vellacort-data build on any two CSV files, and dump on any two record files,
 // through an in-memory file seam that may fail one call. Rejected input writes
 // nothing and a failed call leaves every file as it was; what build accepts,
-// dump gives back, and what dump accepts, build gives back byte for byte.
+// dump gives back, and what dump accepts and check calls valid, build gives
+// back byte for byte, in place without --keep-names; --dry-run ends as build
+// would and writes nothing.
 
 #include "datatool/build.h"
 #include "datatool/csvbuild.h"
 #include "datatool/datfiles.h"
 #include "datatool/dump.h"
+#include "datatool/verdict.h"
 #include "fuzz/fuzzinput.h"
 #include "fuzz/memoryfilesystem.h"
 #include "services/runtimeerror.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,18 +37,32 @@ void expect(bool condition, const char *what)
     if (!condition) fail(what);
 }
 
-int run(MemoryFileSystem &files, bool dump, bool keepNames)
+int run(MemoryFileSystem &files, bool dump, bool keepNames, bool dryRun = false)
 {
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
     const Folder folder{files, QString()};
     const int status = dump ? dumpCommand(folder, folder, false, output, errors)
-                            : buildCommand(folder, folder, output, errors, keepNames);
-    expect(status == ExitSuccess ? errors.data().isEmpty() : !errors.data().isEmpty(),
+                            : buildCommand(folder, folder, output, errors, {keepNames, dryRun});
+    // A build that succeeds may still pass check's warnings on.
+    const QList<QByteArray> said = errors.data().split('\n');
+    const bool onlyWarnings = std::all_of(said.begin(), said.end(), [](const QByteArray &line) {
+        return line.isEmpty() || line.contains(": warning: ");
+    });
+    expect(status == ExitSuccess ? onlyWarnings : !errors.data().isEmpty(),
            "problems are said exactly when a command fails");
     expect(files.openCount() == 0, "a file is left open");
     return status;
+}
+
+// The errors check finds in two record files.
+int checkErrors(const QByteArray &terrainDatBytes, const QByteArray &specialDatBytes)
+{
+    return judge({NamedBytes{QStringLiteral("Terrain.dat"), terrainDatBytes},
+                  NamedBytes{QStringLiteral("Special.dat"), specialDatBytes},
+                  {}})
+        .errors;
 }
 
 bool sameRecords(const DataTables &built, const DataTables &accepted)
@@ -79,24 +97,33 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
     }
     const auto before = files.files();
     QList<Problem> problems;
-    const DataTables accepted = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
-                                              {kSpecialCsv, specialCsvBytes}, problems, keepNames);
+    const DataTables accepted = parseCsvFiles(
+        {kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems, {keepNames});
     if (problems.isEmpty() && !keepNames) {
         QList<Problem> kept;
         const DataTables keptTables = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
-                                                    {kSpecialCsv, specialCsvBytes}, kept, true);
+                                                    {kSpecialCsv, specialCsvBytes}, kept, {true});
         expect(kept.isEmpty() && keptTables.terrains == accepted.terrains &&
                    keptTables.specials == accepted.specials,
                "--keep-names changes what is accepted without it");
     }
+    // What check calls an error in the records is refused too.
+    const bool refused = !problems.isEmpty() ||
+                         checkErrors(terrainDat(accepted.terrains), specialDat(accepted.specials));
+    // --dry-run ends as the build would, and writes nothing.
+    if (!fault) {
+        expect(run(files, false, keepNames, true) == (refused ? ExitBadData : ExitSuccess),
+               "build --dry-run ends otherwise than build");
+        expect(files.files() == before, "build --dry-run changed a file");
+    }
     files.failAt(fault);
     const int status = run(files, false, keepNames);
     if (status != ExitSuccess) {
-        expect(!problems.isEmpty() || files.faultHit(), "build failed on good input");
+        expect(refused || files.faultHit(), "build failed on good input");
         expect(files.files() == before, "a failed build changed a file");
         return files.callCounts();
     }
-    expect(problems.isEmpty(), "build wrote input with problems");
+    expect(!refused, "build wrote input with problems");
     expect(!files.faultHit(), "build succeeded through a failing call");
 
     auto after = files.files();
@@ -144,11 +171,22 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
         expect(files.files() == before, "a refused dump wrote a file");
         return;
     }
+    // In place, every name is the record files' own: none is taken for
+    // double-encoded, and nothing changes.
+    const bool valid = checkErrors(terrainDatBytes, specialDatBytes) == 0;
+    expect((run(files, false, false) == ExitSuccess) == valid,
+           "build in place and check disagree on what dump wrote");
+    expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
+               files.file(QStringLiteral("Special.dat")) == specialDatBytes,
+           "build in place of dump's output changes a byte");
     // Only the CSV files are left: build must give the record files back,
-    // names that merely look double-encoded kept.
+    // names that merely look double-encoded kept, unless check finds an
+    // error in them.
     files.remove(QStringLiteral("Terrain.dat"));
     files.remove(QStringLiteral("Special.dat"));
-    expect(run(files, false, true) == ExitSuccess, "build refuses what dump wrote");
+    expect((run(files, false, true) == ExitSuccess) == valid,
+           "build and check disagree on what dump wrote");
+    if (!valid) return;
     expect(files.file(QStringLiteral("Terrain.dat")) == terrainDatBytes &&
                files.file(QStringLiteral("Special.dat")) == specialDatBytes,
            "build of dump's output changes a byte");

@@ -136,3 +136,9 @@ write("fuzz_csvbuild", "special-names",
                b"Hills,1,0,0,0,3,0,2,0,Fish,\n", SPECIALS))
 write("fuzz_csvbuild", "shipped-dat", csvbuild(1, TERRAIN, SPECIAL))
 write("fuzz_csvbuild", "partial-dat", csvbuild(1, TERRAIN[:100], SPECIAL[:40]))
+# Names that read as double-encoded, held by the files built in place; and
+# the shipped terrain.csv with a row emptied, which check refuses.
+write("fuzz_csvbuild", "double-encoded-dat",
+      csvbuild(1, b"Pr\xc3\xa9s     " + TERRAIN[10:], b"\xc3\x89pices    " + SPECIAL[10:]))
+write("fuzz_csvbuild", "emptied-row",
+      csvbuild(0, TERRAIN_CSV.replace(TERRAIN_CSV.splitlines(True)[5], b",,,,,,,,,,\n"), SPECIAL_CSV))

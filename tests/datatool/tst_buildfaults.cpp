@@ -29,9 +29,14 @@ private slots:
     void leftoversOfAKilledBuildGo();
 };
 
-static const QByteArray kTerrainCsv =
-    "Name,Food,Shields,Trade,IrrigationBonus,MiningBonus,RoadBonus,FirstSpecial,SecondSpecial\n"
-    "Ocean,1,0,2,0,0,0,1,0\n";
+// Eleven terrains: the window lists that many.
+static const QByteArray kTerrainCsv = [] {
+    QByteArray text = "Name,Food,Shields,Trade,IrrigationBonus,MiningBonus,RoadBonus,FirstSpecial,"
+                      "SecondSpecial\nOcean,1,0,2,0,0,0,1,0\n";
+    for (int n = 2; n <= 11; ++n)
+        text += "T" + QByteArray::number(n) + ",1,1,1,0,0,0,1,0\n";
+    return text;
+}();
 static const QByteArray kSpecialCsv = "Name,Food,Shields,Trade\nFish,2,0,0\n";
 
 struct Outcome {

@@ -4,6 +4,8 @@
 #include "tests/support/fakeplatform.h"
 #include "tests/support/fixtures.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(vellacort::TerrainRecord)
@@ -18,6 +20,10 @@ private slots:
     void badInputChangesNothing();
     void acceptedInput_data();
     void acceptedInput();
+    void changesSaid_data();
+    void changesSaid();
+    void retypingSaid_data();
+    void retypingSaid();
     void shippedDataRoundTrip();
     void dumpRefuses_data();
     void dumpRefuses();
@@ -52,6 +58,24 @@ static QByteArray utf16be(const QByteArray &utf8)
     return bytes;
 }
 
+// Ten plain terrains ahead of the one a row is about, so that the window
+// has its eleven.
+static const QByteArray kTenMore = [] {
+    QByteArray rows;
+    for (int n = 1; n <= 10; ++n)
+        rows += "T" + QByteArray::number(n) + ",1,1,1,0,0,0,1,0\n";
+    return rows;
+}();
+static const QByteArray kListed = kHeader + kTenMore;
+
+static QByteArray tenMoreThen(const TerrainRecord &last)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 10; ++n)
+        bytes += encodeTerrainRecord(terrain(QStringLiteral("T%1").arg(n), {1, 1, 1}, 1, 0));
+    return bytes + encodeTerrainRecord(last);
+}
+
 static QString summary(int problems)
 {
     return QStringLiteral("vellacort-data: %1 %2, so no file was written")
@@ -68,6 +92,9 @@ void tst_databuild::badInputChangesNothing_data()
     const QString range = QStringLiteral("is not a whole number from -32768 to 32767");
     const QString printable = QStringLiteral("a name is printable Windows-1252 text");
     const QString sorted = QStringLiteral("if special.csv was sorted, correct the number");
+    const QString separatorHeld = QStringLiteral(
+        "the separator, a %1, unquoted; put that field in quotes, or have the spreadsheet quote "
+        "every text field when it saves");
     const QString twice = QStringLiteral(
         "encoded twice: the spreadsheet opened the file in another character set; open it again "
         "choosing UTF-8, or give --keep-names to keep the name as it is");
@@ -215,7 +242,37 @@ void tst_databuild::badInputChangesNothing_data()
         << kHeader + "Rich,Hills,1,0,0,0,3,0,1,0\n"
         << kSpecials
         << QStringList{"terrain.csv:2:1: wrong number of fields: 10 where 9 are needed, Name to "
+                       "SecondSpecial: Name \"Rich,Hills\" seems to hold " +
+                       separatorHeld.arg("comma")}
+        << QStringList{};
+    QTest::newRow("semicolon in an unquoted special name, semicolons")
+        << kTerrains << QByteArray("Name;Food;Shields;Trade\nFish;2;0;0\nOil;Gas;0;3;0\n")
+        << QStringList{"special.csv:3:1: wrong number of fields: 5 where 4 are needed, Name to "
+                       "Trade: Name \"Oil;Gas\" seems to hold " +
+                       separatorHeld.arg("semicolon")}
+        << QStringList{};
+    QTest::newRow("comma in one of the special names")
+        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fi,sh,Whales\n"
+        << kSpecials
+        << QStringList{"terrain.csv:2:1: wrong number of fields: 12 where 11 are needed, Name to "
+                       "SecondSpecialName: FirstSpecialName or SecondSpecialName seems to hold " +
+                       separatorHeld.arg("comma")}
+        << QStringList{};
+    QTest::newRow("a field too many, no name to blame")
+        << kHeader + "Ocean,1,0,2,0,0,0,1,2,7\nHills,1,0,0,0,3,0,1,0,x\n"
+        << kSpecials
+        << QStringList{"terrain.csv:2:1: wrong number of fields: 10 where 9 are needed, Name to "
+                       "SecondSpecial",
+                       "terrain.csv:3:1: wrong number of fields: 10 where 9 are needed, Name to "
                        "SecondSpecial"}
+        << QStringList{};
+    QTest::newRow("a UTF-8 mark read as Windows-1252 and saved as UTF-8")
+        << "\xc3\xaf\xc2\xbb\xc2\xbf" + kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,Whales\n"
+        << kSpecials
+        << QStringList{"terrain.csv:1:1: the first line starts with \"\u00ef\u00bb\u00bf\", the "
+                       "mark of a UTF-8 file read in another character set: the spreadsheet "
+                       "opened the file as Windows-1252 or the like; close it without saving, open "
+                       "the file again choosing the character set Unicode (UTF-8), and save it"}
         << QStringList{};
     QTest::newRow("quote in an unquoted name")
         << kHeader + "Hi\"lls,1,0,0,0,3,0,1,0\n"
@@ -306,54 +363,74 @@ void tst_databuild::badInputChangesNothing()
 void tst_databuild::acceptedInput_data()
 {
     QTest::addColumn<QByteArray>("terrainCsv");
-    QTest::addColumn<TerrainRecord>("expected");
-    QTest::addColumn<QStringList>("said"); // before the files written
+    QTest::addColumn<TerrainRecord>("expected"); // record 11
+    QTest::addColumn<QStringList>("said");       // before the files written
+    QTest::addColumn<QStringList>("warnings");   // check's, on standard error
     QTest::newRow("comma and quotes in a quoted name")
-        << kHeader + "\"A,\"\"B\"\" c\",1,0,2,0,0,0,1,2\n"
-        << terrain("A,\"B\" c", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("spaces around numbers") << kHeader + "Ocean, 1 ,0,2,0,0,0,1 ,  2\n"
-                                           << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("both ends of the range")
-        << kHeader + "Ocean,-32768,32767,0,0,0,0,2,0\n"
-        << terrain("Ocean", {-32768, 32767}, 2, 0) << QStringList{};
+        << kListed + "\"A,\"\"B\"\" c\",1,0,2,0,0,0,1,2\n"
+        << terrain("A,\"B\" c", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("spaces around numbers")
+        << kListed + "Ocean, 1 ,0,2,0,0,0,1 ,  2\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    // The top of the range overflows in the window: "a choice that
+    // overflows" shows it read.
+    QTest::newRow("bottom of the range")
+        << kListed + "Ocean,-32768,0,0,0,0,0,2,0\n"
+        << terrain("Ocean", {-32768}, 2, 0) << QStringList{} << QStringList{};
     QTest::newRow("leading spaces kept, trailing ones are padding")
-        << kHeader + "\"  Ocean    \",1,0,2,0,0,0,1,0\n"
-        << terrain("  Ocean", {1, 0, 2}) << QStringList{};
+        << kListed + "\"  Ocean    \",1,0,2,0,0,0,1,0\n"
+        << terrain("  Ocean", {1, 0, 2}) << QStringList{}
+        << QStringList{"Terrain.dat:11:1: warning: record 11: the name \"  Ocean\" starts with "
+                       "spaces: the window lists it with them, ahead of the names without, and "
+                       "the calculation ignores them"};
+    QTest::newRow("a name the calculation does not know as it looks")
+        << kListed + "hills,1,0,2,0,0,0,1,0\n"
+        << terrain("hills", {1, 0, 2}) << QStringList{}
+        << QStringList{"Terrain.dat:11:1: warning: record 11: the name \"hills\" is not \"Hills\" "
+                       "in letter case, so the calculation gives it the general rules: with Farm "
+                       "checked, no works multiplier applies"};
+    // Undone, "ßœ" would be U+07DC, no Windows-1252 text: no spreadsheet made it.
+    QTest::newRow("a name that undone is no Windows-1252 text")
+        << kListed + "y'\xc3\x9f\xc5\x93JEZJ.,1,0,2,0,0,0,1,0\n"
+        << terrain("y'\u00df\u0153JEZJ.", {1, 0, 2}) << QStringList{} << QStringList{};
     QTest::newRow("ten characters, Windows-1252 beyond ASCII")
-        << kHeader + "Caf\xc3\xa9 \xe2\x82\xac\xc5\xa0!!!,1,0,2,0,0,0,1,0\n"
-        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2}) << QStringList{};
+        << kListed + "Caf\xc3\xa9 \xe2\x82\xac\xc5\xa0!!!,1,0,2,0,0,0,1,0\n"
+        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2}) << QStringList{} << QStringList{};
     QTest::newRow("byte-order mark and CRLF")
-        << "\xef\xbb\xbf" + QByteArray(kHeader).replace("\n", "\r\n") + "Ocean,1,0,2,0,0,0,1,2\r\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("empty last lines") << kHeader + "Ocean,1,0,2,0,0,0,1,2\n\n\n"
-                                      << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << "\xef\xbb\xbf" + QByteArray(kListed).replace("\n", "\r\n") + "Ocean,1,0,2,0,0,0,1,2\r\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("empty last lines")
+        << kListed + "Ocean,1,0,2,0,0,0,1,2\n\n\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
     QTest::newRow("no line break at the end")
-        << kHeader + "Ocean,1,0,2,0,0,0,1,2" << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << kListed + "Ocean,1,0,2,0,0,0,1,2" << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{}
+        << QStringList{};
     QTest::newRow("header in other letter case")
-        << QByteArray(kHeader).toLower() + "Ocean,1,0,2,0,0,0,1,2\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << QByteArray(kHeader).toLower() + kTenMore + "Ocean,1,0,2,0,0,0,1,2\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
     QTest::newRow("special names that match, or are left empty")
-        << kNamedHeader + "Ocean,1,0,2,0,0,0,1,2,Fish,\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("tabs") << QByteArray(kHeader).replace(',', '\t') +
+        << kNamedHeader + QByteArray(kTenMore).replace("\n", ",Fish,\n") +
+               "Ocean,1,0,2,0,0,0,1,2,Fish,\n"
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("tabs") << QByteArray(kListed).replace(',', '\t') +
                                  "Ocean\t1\t0\t2\t0\t0\t0\t1\t2\n"
-                          << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
-    QTest::newRow("Windows-1252") << kHeader + "Caf\xe9 \x80\x8a!!!,1,0,2,0,0,0,1,0\n"
-                                  << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2})
-                                  << QStringList{
-                                         "Terrain.csv: not UTF-8 text, so read as Windows-1252"};
+                          << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
+    QTest::newRow("Windows-1252")
+        << kListed + "Caf\xe9 \x80\x8a!!!,1,0,2,0,0,0,1,0\n"
+        << terrain("Caf\u00e9 \u20ac\u0160!!!", {1, 0, 2})
+        << QStringList{"Terrain.csv: not UTF-8 text, so read as Windows-1252"} << QStringList{};
     QTest::newRow("UTF-16 with its mark, CRLF")
-        << "\xff\xfe" + utf16le(QByteArray(kHeader).replace("\n", "\r\n") +
+        << "\xff\xfe" + utf16le(QByteArray(kListed).replace("\n", "\r\n") +
                                 "Caf\xc3\xa9,1,0,2,0,0,0,1,2\r\n")
         << terrain("Caf\u00e9", {1, 0, 2}, 1, 2)
-        << QStringList{"Terrain.csv: read as UTF-16 (little-endian)"};
+        << QStringList{"Terrain.csv: read as UTF-16 (little-endian)"} << QStringList{};
     QTest::newRow("UTF-16 big-endian without a mark")
-        << utf16be(kHeader + "Ocean,1,0,2,0,0,0,1,2\n") << terrain("Ocean", {1, 0, 2}, 1, 2)
-        << QStringList{"Terrain.csv: read as UTF-16 (big-endian)"};
+        << utf16be(kListed + "Ocean,1,0,2,0,0,0,1,2\n") << terrain("Ocean", {1, 0, 2}, 1, 2)
+        << QStringList{"Terrain.csv: read as UTF-16 (big-endian)"} << QStringList{};
     QTest::newRow("a spreadsheet's empty cells")
-        << QByteArray(kHeader).replace("\n", ",\n") +
+        << QByteArray(kHeader).replace("\n", ",\n") + kTenMore +
                "Ocean,1,0,2,0,0,0,1,2,\n,,,,,,,,,\n\"\",,,,,,,,,\n"
-        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{};
+        << terrain("Ocean", {1, 0, 2}, 1, 2) << QStringList{} << QStringList{};
 }
 
 void tst_databuild::acceptedInput()
@@ -361,17 +438,229 @@ void tst_databuild::acceptedInput()
     QFETCH(QByteArray, terrainCsv);
     QFETCH(TerrainRecord, expected);
     QFETCH(QStringList, said);
+    QFETCH(QStringList, warnings);
     QTemporaryDir dir;
     writeFile(dir.filePath("Terrain.csv"), terrainCsv); // found in any letter case
     writeFile(dir.filePath("special.csv"), kSpecials);
     const ToolRun run = runTool({"build"}, dir.path());
-    QCOMPARE(run.errLines, QStringList());
+    QCOMPARE(run.errLines, warnings);
     QCOMPARE(run.exitCode, 0);
-    const QStringList written = {"Terrain.dat: 1 record", "Special.dat: 2 records"};
+    const QStringList written = {"Terrain.dat: 11 records", "Special.dat: 2 records"};
     QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), said + written);
-    QCOMPARE(readFile(dir.filePath("Terrain.dat")), terrainFile({expected}));
+    QCOMPARE(readFile(dir.filePath("Terrain.dat")), tenMoreThen(expected));
     QCOMPARE(readFile(dir.filePath("Special.dat")),
              specialFile({special("Fish", 2, 0, 0), special("Whales", 1, 1, 0)}));
+}
+
+// The record files that `terrainCsv` and kSpecials build, in `dir`.
+static void buildIn(const QTemporaryDir &dir, const QByteArray &terrainCsv)
+{
+    writeFile(dir.filePath("terrain.csv"), terrainCsv);
+    writeFile(dir.filePath("special.csv"), kSpecials);
+    const ToolRun run = runTool({"build"}, dir.path());
+    if (run.exitCode != 0) qFatal("%s", qPrintable(run.errLines.join(u'\n')));
+}
+
+static const QByteArray kEleven = kListed + "Ocean,1,0,2,0,0,0,1,2\n";
+
+void tst_databuild::changesSaid_data()
+{
+    QTest::addColumn<QByteArray>("current"); // Terrain.dat, or kAbsent for none
+    QTest::addColumn<QByteArray>("terrainCsv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("errors"); // check's warnings, or why it refuses
+    QTest::addColumn<bool>("written");
+    const QStringList counts = {"Terrain.dat: 11 records", "Special.dat: 2 records"};
+    const QString dryRun = "vellacort-data: --dry-run, so no file was written";
+    const QByteArray built = tenMoreThen(terrain("Ocean", {1, 0, 2}, 1, 2));
+
+    QTest::newRow("nothing changed")
+        << built << kEleven << QStringList{} << 0
+        << QStringList{"nothing changed: Terrain.dat and Special.dat hold these records already"}
+        << QStringList{} << false;
+    QTest::newRow("numbers and a name, field by field")
+        << built << QByteArray(kEleven).replace("T3,1,1,1", "T3,2,1,3").replace("T7,", "Moor,")
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 3, \"T3\": Food 1 → 2, Trade 1 → 3",
+                       "Terrain.dat: record 7, \"T7\": Name \"T7\" → \"Moor\"",
+                       "Terrain.dat: 2 records changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("the same, --dry-run")
+        << built << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{"--dry-run"} << 0
+        << QStringList{"Terrain.dat: record 7, \"T7\": Name \"T7\" → \"Moor\"",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts + QStringList{dryRun}
+        << QStringList{} << false;
+    QTest::newRow("a record added, --dry-run as -n")
+        << built << kEleven + "Extra,1,1,1,0,0,0,2,0\n"
+        << QStringList{"-n"} << 0
+        << QStringList{"Terrain.dat: record 12, \"Extra\", added",
+                       "Terrain.dat: 1 record added; Special.dat: nothing changed",
+                       "Terrain.dat: 12 records", "Special.dat: 2 records", dryRun}
+        << QStringList{"Terrain.dat:12:1: warning: record 12 is never listed: the window lists "
+                       "records 1 to 11"}
+        << false;
+    QTest::newRow("records removed")
+        << built + encodeTerrainRecord(terrain("Gone", {}, 1)) +
+               encodeTerrainRecord(terrain("Lost", {}, 1))
+        << kEleven << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 12, \"Gone\", removed",
+                       "Terrain.dat: record 13, \"Lost\", removed",
+                       "Terrain.dat: 2 records removed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("a partial record dropped")
+        << built + "part" << kEleven << QStringList{} << 0
+        << QStringList{"Terrain.dat: its last 4 bytes, not a whole record of 26, are dropped",
+                       "Terrain.dat: 4 bytes dropped; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    // Such a name in the file replaced is no spreadsheet's doing.
+    const QByteArray held = tenMoreThen(terrain("Pr\u00c3\u00a9s", {1, 0, 2}, 1, 2));
+    QTest::newRow("a name that looks double-encoded, held already")
+        << held << kListed + "Pr\xc3\x83\xc2\xa9s,3,0,2,0,0,0,1,2\n"
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 11, \"Pr\u00c3\u00a9s\": Food 1 → 3",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{} << true;
+    QTest::newRow("a name that looks double-encoded, held in another record")
+        << held
+        << QByteArray(kListed).replace("T2,", "Pr\xc3\x83\xc2\xa9s,") +
+               "Pr\xc3\x83\xc2\xa9s,1,0,2,0,0,0,1,2\n"
+        << QStringList{} << 0
+        << QStringList{"Terrain.dat: record 2, \"T2\": Name \"T2\" → \"Pr\u00c3\u00a9s\"",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"} +
+               counts
+        << QStringList{"Terrain.dat:11:1: warning: record 11 has the same name as record 2, "
+                       "\"Pr\u00c3\u00a9s\""}
+        << true;
+    QTest::newRow("no Terrain.dat: how many records it gets")
+        << kAbsent << QByteArray(kEleven).replace("T7,", "Moor,") << QStringList{} << 0
+        << QStringList{"Special.dat: nothing changed"} + counts << QStringList{} << true;
+    // What check calls an error in the records is one here too, said after
+    // what would change.
+    QTest::newRow("an emptied row")
+        << built << QByteArray(kEleven).replace("T9,1,1,1,0,0,0,1,0", ",,,,,,,,") << QStringList{}
+        << 1
+        << QStringList{"Terrain.dat: record 9, \"T9\": Name \"T9\" → \"T10\"",
+                       "Terrain.dat: record 10, \"T10\": Name \"T10\" → \"Ocean\", Shields 1 "
+                       "→ 0, Trade 1 → 2, SecondSpecial 0 → 2",
+                       "Terrain.dat: record 11, \"Ocean\", removed",
+                       "Terrain.dat: 2 records changed, 1 removed; Special.dat: nothing changed"}
+        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
+                       "to 11",
+                       "vellacort-data: 1 problem, so no file was written"}
+        << false;
+    QTest::newRow("a choice that overflows, --dry-run")
+        << built << QByteArray(kEleven).replace("Ocean,1,0,2,", "Ocean,1,0,32767,")
+        << QStringList{"-n"} << 1
+        << QStringList{"Terrain.dat: record 11, \"Ocean\": Trade 2 → 32767",
+                       "Terrain.dat: 1 record changed; Special.dat: nothing changed"}
+        << QStringList{"Terrain.dat:11:1: error: record 11, Ocean, overflows with no special, "
+                       "government \"Democracy, Republic\"",
+                       "vellacort-data: 1 problem, so no file was written"}
+        << false;
+}
+
+// What build says it changes, on standard output, against the record files
+// it replaces; with --dry-run, or when nothing changes, it writes nothing.
+void tst_databuild::changesSaid()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, terrainCsv);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, errors);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    buildIn(dir, kEleven);
+    if (current.isNull())
+        QVERIFY(QFile::remove(dir.filePath("Terrain.dat")));
+    else
+        writeFile(dir.filePath("Terrain.dat"), current);
+    const QByteArray oldSpecial = readFile(dir.filePath("Special.dat"));
+    const QStringList files = filesIn(dir.path());
+    const QDateTime modified = QFileInfo(dir.filePath("Special.dat")).lastModified();
+    writeFile(dir.filePath("terrain.csv"), terrainCsv);
+
+    const ToolRun run = runTool(QStringList{"build"} + options, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.errLines, errors);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), said);
+    QCOMPARE(readFile(dir.filePath("Special.dat")), oldSpecial);
+    if (written) {
+        QCOMPARE(filesIn(dir.path()),
+                 QStringList({"Special.dat", "Terrain.dat", "special.csv", "terrain.csv"}));
+        QVERIFY(QFileInfo(dir.filePath("Special.dat")).lastModified() >= modified);
+    } else {
+        QCOMPARE(filesIn(dir.path()), files);
+        QCOMPARE(readFile(dir.filePath("Terrain.dat")), current);
+        QCOMPARE(QFileInfo(dir.filePath("Special.dat")).lastModified(), modified);
+    }
+}
+
+void tst_databuild::retypingSaid_data()
+{
+    QTest::addColumn<QString>("oldName"); // of record 11, in the current Terrain.dat
+    QTest::addColumn<QString>("newName"); // in terrain.csv
+    QTest::addColumn<QString>("hint");    // after the change, or nothing
+    const QString asText = QStringLiteral(
+        "; to keep it, open the CSV file again and in the import dialog set the type of the Name "
+        "column to Text");
+    const QString number = "looks retyped by a spreadsheet, which read the name as a number";
+    QTest::newRow("leading zeros") << "007" << "7" << number + asText;
+    QTest::newRow("an exponent") << "1e3" << "1000" << number + asText;
+    QTest::newRow("parentheses") << "(5)" << "-5" << number + asText;
+    QTest::newRow("thousands") << "1 000" << "1000" << number + asText;
+    QTest::newRow("a fraction read as a date")
+        << "1/2" << "01/02/27"
+        << "looks retyped by a spreadsheet, which read the name as a date" + asText;
+    QTest::newRow("a date in another form")
+        << "3-4" << "2027-03-04"
+        << "looks retyped by a spreadsheet, which read the name as a date" + asText;
+    QTest::newRow("a percentage as a number")
+        << "5%" << "0.05"
+        << "looks retyped by a spreadsheet, which read the name as a percentage" + asText;
+    QTest::newRow("a percentage in another form")
+        << "5%" << "5.00%"
+        << "looks retyped by a spreadsheet, which read the name as a percentage" + asText;
+    QTest::newRow("a leading apostrophe dropped")
+        << "'Peat" << "Peat"
+        << "looks retyped by a spreadsheet, which read the name as text marked by its leading '" +
+               asText;
+    QTest::newRow("letters a character set lacks")
+        << "\u0152uf \u20ac\u2122" << "?uf ??"
+        << "looks saved in a character set without the letter that is now '?'; save the CSV file "
+           "as UTF-8";
+    // What a modder changes is no retyping.
+    QTest::newRow("a name made a number") << "Hills" << "007" << "";
+    QTest::newRow("a number made a name") << "007" << "Hills" << "";
+    QTest::newRow("another number") << "007" << "8" << "";
+    QTest::newRow("a plain letter made '?'") << "Ocean" << "Oc?an" << "";
+}
+
+void tst_databuild::retypingSaid()
+{
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    QFETCH(QString, hint);
+    const auto row = [](const QString &name) {
+        return kListed + "\"" + name.toUtf8() + "\",1,0,2,0,0,0,1,2\n";
+    };
+    QTemporaryDir dir;
+    buildIn(dir, row(oldName));
+    writeFile(dir.filePath("terrain.csv"), row(newName));
+    const ToolRun run = runTool({"build"}, dir.path());
+    QCOMPARE(run.errLines, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QString change = QStringLiteral("Terrain.dat: record 11, \"%1\": Name \"%1\" → \"%2\"")
+                               .arg(oldName, newName);
+    QCOMPARE(run.out.split(u'\n').first(), hint.isEmpty() ? change : change + ": " + hint);
 }
 
 // The shipped sources are what dump writes of the shipped files, and build

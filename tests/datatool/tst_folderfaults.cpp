@@ -39,6 +39,7 @@ void tst_folderfaults::notAnOrdinaryFile_data()
     QTest::addColumn<QStringList>("errors");
     const QString unwritten = QStringLiteral("vellacort-data: 1 problem, so no file was written");
     // A FIFO with no writer would hold a reader for ever, and /dev/zero never ends.
+    // build reads the record files it replaces, to say what changes.
     QTest::newRow("build, terrain.csv a FIFO")
         << QStringList{"build"} << "terrain.csv"
         << "fifo" << QStringList{"terrain.csv: not an ordinary file while reading it", unwritten};
@@ -48,14 +49,11 @@ void tst_folderfaults::notAnOrdinaryFile_data()
         << QStringList{"special.csv: not an ordinary file while reading it", unwritten};
     QTest::newRow("build, Terrain.dat a FIFO")
         << QStringList{"build"} << "Terrain.dat"
-        << "fifo"
-        << QStringList{
-               "Terrain.dat: not an ordinary file while looking for it; no file was changed"};
+        << "fifo" << QStringList{"Terrain.dat: not an ordinary file while reading it", unwritten};
     QTest::newRow("build, Special.dat a link to a device")
         << QStringList{"build"} << "Special.dat"
         << "/dev/null"
-        << QStringList{
-               "Special.dat: not an ordinary file while looking for it; no file was changed"};
+        << QStringList{"Special.dat: not an ordinary file while reading it", unwritten};
     QTest::newRow("check, Terrain.dat a link to a device")
         << QStringList{"check"} << "Terrain.dat"
         << "/dev/zero" << QStringList{"Terrain.dat: error: not an ordinary file while reading it"};

@@ -16,10 +16,15 @@ class tst_spreadsheets : public QObject {
 private slots:
     void build_data();
     void build();
+    void changesSaid_data();
+    void changesSaid();
 };
 
-static const QByteArray kOldTerrain = "old terrain bytes";
-static const QByteArray kOldSpecial = "old special bytes";
+// The files replaced: the shipped ones.
+static QByteArray shipped(const char *name)
+{
+    return readFile(shippedDir() + "/" + name);
+}
 
 // The source renames Swamp (terrain 9) and Spice (special 17) of the shipped
 // files; everything else is theirs.
@@ -64,6 +69,16 @@ void tst_spreadsheets::build_data()
     QTest::newRow("LibreOffice, double-encoded, kept")
         << "lo-double-encoded" << QStringList{"--keep-names"} << QStringList{} << QStringList{}
         << QStringList{"Mar\u00c3\u00a9cage", "\u00c3\u2030pices"};
+    const QString marked = QStringLiteral(
+        ":1:1: the first line starts with \"\u00ef\u00bb\u00bf\", the mark of a UTF-8 file read "
+        "in another character set: the spreadsheet opened the file as Windows-1252 or the like; "
+        "close it without saving, open the file again choosing the character set Unicode "
+        "(UTF-8), and save it");
+    QTest::newRow("LibreOffice, a UTF-8 mark read as Windows-1252")
+        << "lo-mark-read-as-windows1252" << QStringList{} << QStringList{}
+        << QStringList{"terrain.csv" + marked, doubled[0], "special.csv" + marked, doubled[1],
+                       "vellacort-data: 4 problems, so no file was written"}
+        << QStringList{};
     QTest::newRow("Gnumeric, commas")
         << "gnumeric-default" << QStringList{} << QStringList{} << QStringList{} << source;
     QTest::newRow("Gnumeric, semicolons, UTF-16 without a mark")
@@ -85,28 +100,123 @@ void tst_spreadsheets::build()
     const QString saved = QStringLiteral(VELLACORT_SPREADSHEETS "/") + folder;
     for (const char *name : {"terrain.csv", "special.csv"})
         writeFile(dir.filePath(name), readFile(saved + "/" + name));
-    writeFile(dir.filePath("Terrain.dat"), kOldTerrain);
-    writeFile(dir.filePath("Special.dat"), kOldSpecial);
+    writeFile(dir.filePath("Terrain.dat"), shipped("Terrain.dat"));
+    writeFile(dir.filePath("Special.dat"), shipped("Special.dat"));
 
     const ToolRun run = runTool(QStringList{"build"} + options, dir.path());
     QCOMPARE(run.errLines, problems);
     QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
     if (problems.isEmpty()) {
         QCOMPARE(run.exitCode, 0);
+        const QStringList changes = {
+            "Terrain.dat: record 9, \"Swamp\": Name \"Swamp\" → \"" + names[0] + "\"",
+            "Special.dat: record 17, \"Spice\": Name \"Spice\" → \"" + names[1] + "\"",
+            "Terrain.dat: 1 record changed; Special.dat: 1 record changed"};
         const QStringList written = {"Terrain.dat: 11 records", "Special.dat: 21 records"};
-        QCOMPARE(out, said + written);
-        QCOMPARE(
-            readFile(dir.filePath("Terrain.dat")),
-            renamed(readFile(shippedDir() + "/Terrain.dat"), TerrainRecord::kLength, 9, names[0]));
-        QCOMPARE(
-            readFile(dir.filePath("Special.dat")),
-            renamed(readFile(shippedDir() + "/Special.dat"), SpecialRecord::kLength, 17, names[1]));
+        QCOMPARE(out, said + changes + written);
+        QCOMPARE(readFile(dir.filePath("Terrain.dat")),
+                 renamed(shipped("Terrain.dat"), TerrainRecord::kLength, 9, names[0]));
+        QCOMPARE(readFile(dir.filePath("Special.dat")),
+                 renamed(shipped("Special.dat"), SpecialRecord::kLength, 17, names[1]));
     } else {
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(out, said);
-        QCOMPARE(readFile(dir.filePath("Terrain.dat")), kOldTerrain);
-        QCOMPARE(readFile(dir.filePath("Special.dat")), kOldSpecial);
+        QCOMPARE(readFile(dir.filePath("Terrain.dat")), shipped("Terrain.dat"));
+        QCOMPARE(readFile(dir.filePath("Special.dat")), shipped("Special.dat"));
     }
+    QCOMPARE(filesIn(dir.path()),
+             QStringList({"Special.dat", "Terrain.dat", "special.csv", "terrain.csv"}));
+}
+
+void tst_spreadsheets::changesSaid_data()
+{
+    QTest::addColumn<QString>("source"); // built first: the files replaced
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said"); // by build and by build --dry-run
+    QTest::addColumn<QStringList>("errors");
+
+    const QString asText = QStringLiteral(
+        "; to keep it, open the CSV file again and in the import dialog set the type of the Name "
+        "column to Text");
+    const QString number = ": looks retyped by a spreadsheet, which read the name as a number";
+    QTest::newRow("LibreOffice, default import options")
+        << "source-typed" << "lo-default-import" << 0
+        << QStringList{"Terrain.dat: record 4, \"007\": Name \"007\" → \"7\"" + number + asText,
+                       "Terrain.dat: record 5, \"1e3\": Name \"1e3\" → \"1.00E+03\"" + number +
+                           asText,
+                       "Terrain.dat: record 6, \"1/2\": Name \"1/2\" → \"01/02/27\": looks "
+                       "retyped by a spreadsheet, which read the name as a date" +
+                           asText,
+                       "Terrain.dat: record 7, \"5%\": Name \"5%\" → \"5.00%\": looks retyped by "
+                       "a spreadsheet, which read the name as a percentage" +
+                           asText,
+                       "Terrain.dat: record 10, \"(5)\": Name \"(5)\" → \"-5\"" + number + asText,
+                       "Terrain.dat: 5 records changed; Special.dat: nothing changed",
+                       "Terrain.dat: 11 records",
+                       "Special.dat: 21 records"}
+        << QStringList{};
+    // Every record after it moves up one: the window reads them by number.
+    QTest::newRow("LibreOffice, a row emptied")
+        << "source" << "lo-emptied-row" << 1
+        << QStringList{"Terrain.dat: record 5, \"Hills\": Name \"Hills\" → \"Mountains\", Food 1 "
+                       "→ 0, Shields 0 → 1, IrrigationBonus 1 → 0, MiningBonus 3 → 2, "
+                       "FirstSpecial 8 → 10, SecondSpecial 9 → 11",
+                       "Terrain.dat: record 6, \"Mountains\": Name \"Mountains\" → \"Tundra\", "
+                       "Food 0 → 1, Shields 1 → 0, IrrigationBonus 0 → 1, MiningBonus 2 → 0, "
+                       "FirstSpecial 10 → 12, SecondSpecial 11 → 13",
+                       "Terrain.dat: record 7, \"Tundra\": Name \"Tundra\" → \"Glacier\", Food 1 "
+                       "→ 0, IrrigationBonus 1 → 0, MiningBonus 0 → 1, FirstSpecial 12 → 14, "
+                       "SecondSpecial 13 → 15",
+                       "Terrain.dat: record 8, \"Glacier\": Name \"Glacier\" → \"Mar\u00e9cage\", "
+                       "Food 0 → 1, MiningBonus 1 → 0, FirstSpecial 14 → 16, SecondSpecial 15 → 17",
+                       "Terrain.dat: record 9, \"Mar\u00e9cage\": Name \"Mar\u00e9cage\" → "
+                       "\"Jungle\", FirstSpecial 16 → 18, SecondSpecial 17 → 19",
+                       "Terrain.dat: record 10, \"Jungle\": Name \"Jungle\" → \"Ocean\", Trade 0 "
+                       "→ 2, FirstSpecial 18 → 20, SecondSpecial 19 → 21",
+                       "Terrain.dat: record 11, \"Ocean\", removed",
+                       "Terrain.dat: 6 records changed, 1 removed; Special.dat: nothing changed"}
+        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
+                       "to 11",
+                       "vellacort-data: 1 problem, so no file was written"};
+}
+
+// A spreadsheet's changes to what dump wrote, said before anything is
+// written: --dry-run says what build says, and writes nothing.
+void tst_spreadsheets::changesSaid()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, saved);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, errors);
+    QTemporaryDir dir;
+    const auto copy = [&](const QString &folder) {
+        for (const char *name : {"terrain.csv", "special.csv"})
+            writeFile(dir.filePath(name),
+                      readFile(QStringLiteral(VELLACORT_SPREADSHEETS "/") + folder + "/" + name));
+    };
+    copy(source);
+    QCOMPARE(runTool({"build"}, dir.path()).exitCode, 0);
+    const QByteArray terrainDat = readFile(dir.filePath("Terrain.dat"));
+    const QByteArray specialDat = readFile(dir.filePath("Special.dat"));
+    copy(saved);
+
+    const QString dryRun = "vellacort-data: --dry-run, so no file was written";
+    ToolRun run = runTool({"build", "--dry-run"}, dir.path());
+    QCOMPARE(run.errLines, errors);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
+             exitCode == 0 ? said + QStringList{dryRun} : said);
+    QCOMPARE(readFile(dir.filePath("Terrain.dat")), terrainDat);
+    QCOMPARE(readFile(dir.filePath("Special.dat")), specialDat);
+
+    run = runTool({"build"}, dir.path());
+    QCOMPARE(run.errLines, errors);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts), said);
+    QCOMPARE(readFile(dir.filePath("Terrain.dat")) == terrainDat, exitCode != 0);
+    QCOMPARE(readFile(dir.filePath("Special.dat")), specialDat);
     QCOMPARE(filesIn(dir.path()),
              QStringList({"Special.dat", "Terrain.dat", "special.csv", "terrain.csv"}));
 }

@@ -1,10 +1,12 @@
 #!/bin/bash
 # Makes the spreadsheet-saved CSV files that tst_spreadsheets reads: each
 # folder holds terrain.csv and special.csv as LibreOffice Calc 7.4 or Gnumeric
-# 1.12 saved them from source/, a copy of share/ with two names beyond ASCII.
+# 1.12 saved them from source/, a copy of share/ with two names beyond ASCII,
+# or from source-typed/, which also has names a spreadsheet reads as numbers,
+# dates and percentages.
 # Needs libreoffice-calc-nogui and gnumeric (apt-get install them by hand;
 # they are not build or test dependencies). Run it here; it rewrites every
-# folder but source/.
+# folder but the sources.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,6 +31,21 @@ calc 44,34,76,1 9,34,65535,1 lo-tab-utf16 source/*.csv
 calc 44,34,76,1 44,34,1,1 lo-windows1252 source/*.csv
 # Opened in the spreadsheet's default 8-bit set, saved as UTF-8.
 calc 44,34,1,1 44,34,76,1 lo-double-encoded source/*.csv
+
+# The import dialog's defaults but for UTF-8: a name that reads as a number,
+# a date or a percentage is retyped.
+calc 44,34,76,1 44,34,76,1 lo-default-import source-typed/*.csv
+# A row whose cells were emptied: the row stays, a line of separators.
+mkdir "$work/emptied"
+sed '6s/.*//' source/terrain.csv >"$work/emptied/terrain.csv"
+cp source/special.csv "$work/emptied/"
+calc 44,34,76,1 44,34,76,1 lo-emptied-row "$work"/emptied/*.csv
+# UTF-8 with a byte-order mark, opened as Windows-1252 and saved as UTF-8.
+mkdir "$work/marked"
+for f in terrain special; do
+    printf '\xef\xbb\xbf' | cat - "source/$f.csv" >"$work/marked/$f.csv"
+done
+calc 44,34,1,1 44,34,76,1 lo-mark-read-as-windows1252 "$work"/marked/*.csv
 
 # A sheet with a used column beyond the data and used rows below it, as left
 # behind by cells whose text was deleted: every line gets an empty field more,
