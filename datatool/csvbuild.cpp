@@ -69,13 +69,13 @@ public:
                 m_file.note(field.at,
                             QStringLiteral("Name holds \"%1\" (%2), which is not in "
                                            "Windows-1252; a name is printable Windows-1252 text")
-                                .arg(character, codePoint(*c)));
+                                .arg(quoted(character), codePoint(*c)));
             ok = false;
         }
         if (name.size() > kNameLength) {
             m_file.note(field.at,
                         QStringLiteral("Name \"%1\" has %2 characters; a name has at most %3")
-                            .arg(name)
+                            .arg(visible(name))
                             .arg(name.size())
                             .arg(kNameLength));
             ok = false;
@@ -88,7 +88,7 @@ public:
     {
         if (const auto n = wholeNumber(field.text)) return n;
         m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
-                                  .arg(column, field.text));
+                                  .arg(column, quoted(field.text)));
         return std::nullopt;
     }
 

@@ -1,5 +1,6 @@
 #include "datatool/csvfile.h"
 
+#include "data/records.h"
 #include "datatool/quoting.h"
 #include "datatool/textencoding.h"
 
@@ -76,8 +77,8 @@ QString CsvFile::asFound(const QList<CsvField> &row) const
 {
     QStringList texts;
     for (const CsvField &field : row)
-        texts << visible(field.text);
-    return texts.join(QLatin1Char(m_separator));
+        texts << unpadded(field.text);
+    return quoted(texts.join(QLatin1Char(m_separator)));
 }
 
 // Whether the row names `columns`, which are then the file's.
