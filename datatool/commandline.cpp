@@ -129,8 +129,7 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
                                : inDir;
     for (const QString &dir : {inDir, outDir})
         if (!QFileInfo(dir).isDir())
-            return usageError(errors,
-                              QStringLiteral("'%1' is not a folder").arg(quoted(dir)));
+            return usageError(errors, QStringLiteral("'%1' is not a folder").arg(quoted(dir)));
     DiskFileSystem inFiles(inDir);
     DiskFileSystem outFiles(outDir);
     const Folder in{inFiles, shownPrefix(inDir)};

@@ -115,7 +115,7 @@ struct RowValues {
 std::optional<RowValues> rowValues(CsvFile &file, bool keepNames, const QList<CsvField> &row,
                                    const QStringList &columns)
 {
-    if (!file.hasEveryColumn(row)) return std::nullopt;
+    if (!file.checks(row) || !file.hasEveryColumn(row)) return std::nullopt;
     FieldChecks check(file, keepNames);
     RowValues values;
     values.name = check.name(row[0]);
@@ -180,12 +180,16 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
     QStringList terrainNotes;
-    CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
-    for (const QList<CsvField> &row : specialFile.rows()) {
-        const auto v = rowValues(specialFile, keepNames, row, kSpecialColumns);
-        if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+    int specialCount = 0;
+    {
+        // Its rows are let go before terrain.csv is read.
+        CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
+        for (const QList<CsvField> &row : specialFile.rows()) {
+            const auto v = rowValues(specialFile, keepNames, row, kSpecialColumns);
+            if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+        }
+        specialCount = specialFile.records();
     }
-    const int specialCount = specialFile.records();
 
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
                         terrainNotes);

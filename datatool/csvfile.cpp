@@ -2,6 +2,7 @@
 
 #include "data/records.h"
 #include "datatool/quoting.h"
+#include "datatool/sizebounds.h"
 #include "datatool/textencoding.h"
 
 namespace vellacort::datatool {
@@ -28,11 +29,17 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
                               QStringLiteral("is not valid %1 text: save the file as UTF-8")
                                   .arg(charsetName(text.charset))};
     m_separator = text.separator;
-    CsvContent csv = readCsv(text.text, m_separator);
+    CsvContent csv = readCsv(text.text, m_separator, kMostRecords + 1);
     dropSpreadsheetPadding(csv);
     for (const CsvProblem &p : csv.problems)
         note(p.at, p.message);
-    m_rows = csv.rows;
+    if (csv.stoppedAt)
+        note(*csv.stoppedAt, QStringLiteral("more than %1 records: a record file holds at most "
+                                            "%1, so this line and those after it were not read")
+                                 .arg(kMostRecords));
+    // Moved, not shared: a shared list copied on its first change is a copy
+    // that Qt 6.4 does not check for running out of memory.
+    m_rows = std::move(csv.rows);
     if (m_rows.isEmpty()) {
         if (csv.problems.isEmpty())
             note({}, QStringLiteral("the file is empty: it needs the header line %1 and one "
@@ -54,6 +61,17 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
     } else if (m_rows.isEmpty() && m_faultyLines == 0)
         note({first.first().at.line + 1, 1},
              QStringLiteral("no records: each line after the header is one record"));
+}
+
+bool CsvFile::checks(const QList<CsvField> &row)
+{
+    if (!m_checking) return false;
+    if (m_problems.size() < kMostProblems) return true;
+    m_checking = false;
+    note(row.first().at, QStringLiteral("not checked from this line on: the lines before it have "
+                                        "%1 problems")
+                             .arg(m_problems.size()));
+    return false;
 }
 
 bool CsvFile::hasEveryColumn(const QList<CsvField> &row)

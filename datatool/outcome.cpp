@@ -7,8 +7,7 @@ namespace vellacort::datatool {
 
 int refuse(const QList<Problem> &problems, QIODevice &errors)
 {
-    for (const Problem &p : problems)
-        printLine(errors, p.text());
+    printProblems(errors, problems);
     printLine(errors, QStringLiteral("vellacort-data: %1, so no file was written")
                           .arg(plural(int(problems.size()), "problem", "problems")));
     return ExitBadData;

@@ -74,8 +74,7 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
     const auto terrain = readInput(in, kTerrainFile, problems);
     const auto special = readInput(in, kSpecialFile, problems);
     if (!problems.isEmpty()) {
-        for (const Problem &p : problems)
-            printLine(errors, p.text());
+        printProblems(errors, problems);
         return ExitBadData;
     }
     QList<ListedTerrain> listed = listedTerrains(terrain->bytes, special->bytes);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace vellacort;
 using namespace vellacort::test;
@@ -19,6 +20,10 @@ class tst_hostileinput : public QObject {
 private slots:
     void quotedInputIsSafe_data();
     void quotedInputIsSafe();
+    void tooLargeIsNotRead_data();
+    void tooLargeIsNotRead();
+    void largestInputsWithinTheBound();
+    void outOfMemoryIsOneLine();
 };
 
 namespace {
@@ -71,9 +76,28 @@ struct RawRun {
     QByteArray err;
 };
 
-RawRun runRaw(const QStringList &arguments, const QString &workDir)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The memory a command is given: its heap, as RLIMIT_DATA counts it. The
+// address sanitizer's shadow memory counts too, so a sanitized build runs
+// without a limit.
+constexpr rlim_t kMiB = 1024 * 1024;
+constexpr rlim_t kTwiceTheBiggestNeed = 320 * kMiB; // build needs 160 MiB at most
+
+RawRun runRaw(const QStringList &arguments, const QString &workDir, rlim_t memory = 0)
 {
     QProcess process;
+    if (memory != 0 && !kSanitized)
+        process.setChildProcessModifier([memory] {
+            const rlimit limit{memory, memory};
+            setrlimit(RLIMIT_DATA, &limit);
+        });
     process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(VELLACORT_DATA_TOOL), arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
@@ -230,6 +254,166 @@ void tst_hostileinput::quotedInputIsSafe()
                  qPrintable(run.err));
     } else {
         QVERIFY2(lines.contains(expected), qPrintable(run.err));
+    }
+}
+
+// A header and 32767 records, in lines of `fieldsPerLine` fields of
+// `fieldWidth` characters, at most `bytes` long.
+QByteArray widestLines(int fieldsPerLine, int fieldWidth, qsizetype bytes)
+{
+    QByteArray line;
+    for (int i = 0; i < fieldsPerLine; ++i)
+        line += QByteArray(fieldWidth, 'a') + (i + 1 < fieldsPerLine ? "," : "\n");
+    return (kHeader + "\n" + line.repeated(32767)).left(bytes);
+}
+
+QByteArray records(const char *format, int count)
+{
+    QByteArray lines;
+    for (int n = 1; n <= count; ++n)
+        lines += QByteArray(format).replace("#", QByteArray::number(n).rightJustified(5, '0'));
+    return lines;
+}
+
+// Files a byte past their bound and far past it, sparse: refused at once with
+// one message, before anything is read.
+void tst_hostileinput::tooLargeIsNotRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QString>("large"); // made that many bytes long
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QStringList>("expected"); // the whole of standard error
+
+    const Files csv = csvFiles(kHeader + "\nOcean,1,0,2,0,0,0,1,2\n");
+    const Files dat = datFiles(numberedTerrains());
+    const QString csvBound = QStringLiteral("more than the 8388608 bytes that a header and 32767 "
+                                            "records could need; it was not read");
+    const QString terrainBound = QStringLiteral("more than the 851942 bytes of 32767 records, the "
+                                                "most that could make sense; it was not read");
+    const QString refused = QStringLiteral("vellacort-data: 1 problem, so no file was written");
+    QTest::newRow("build: terrain.csv of 1 GiB")
+        << QStringList{"build"} << csv << "terrain.csv" << (qint64(1) << 30)
+        << QStringList{"terrain.csv: is 1073741824 bytes, " + csvBound, refused};
+    QTest::newRow("build: special.csv a byte too long")
+        << QStringList{"build"} << csv << "special.csv" << qint64(8388609)
+        << QStringList{"special.csv: is 8388609 bytes, " + csvBound, refused};
+    QTest::newRow("check: Terrain.dat of 1 GiB")
+        << QStringList{"check"} << dat << "Terrain.dat" << (qint64(1) << 30)
+        << QStringList{"Terrain.dat: error: is 1073741824 bytes, " + terrainBound};
+    QTest::newRow("check: Special.dat a byte too long")
+        << QStringList{"check"} << dat << "Special.dat" << qint64(524273)
+        << QStringList{"Special.dat: error: is 524273 bytes, more than the 524272 bytes of 32767 "
+                       "records, the most that could make sense; it was not read"};
+    QTest::newRow("dump: Terrain.dat of 1 GiB")
+        << QStringList{"dump"} << dat << "Terrain.dat" << (qint64(1) << 30)
+        << QStringList{"Terrain.dat: is 1073741824 bytes, " + terrainBound, refused};
+    QTest::newRow("table: Terrain.dat of 1 GiB")
+        << QStringList{"table"} << dat << "Terrain.dat" << (qint64(1) << 30)
+        << QStringList{"Terrain.dat: is 1073741824 bytes, " + terrainBound};
+    // The old file is kept to be put back should the replacement fail.
+    QTest::newRow("build: over a Terrain.dat of 1 GiB")
+        << QStringList{"build"} << csv << "Terrain.dat" << (qint64(1) << 30)
+        << QStringList{"Terrain.dat: is 1073741824 bytes, " +
+                       QString(terrainBound)
+                           .replace("; it was not read",
+                                    ", so its old bytes cannot be kept while it is "
+                                    "replaced; move it away first; no file was changed")};
+}
+
+void tst_hostileinput::tooLargeIsNotRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Files, files);
+    QFETCH(QString, large);
+    QFETCH(qint64, size);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        writeFile(dir.filePath(it.key()), it.value());
+    QFile file(dir.filePath(large));
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(size));
+    file.close();
+    const QStringList before = filesIn(dir.path());
+
+    const RawRun run = runRaw(arguments, dir.path(), 64 * kMiB);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(filesIn(dir.path()), before);
+    QCOMPARE(QFileInfo(file).size(), size);
+}
+
+// The largest files each command accepts, in the shapes that need the most
+// memory, within twice what they were measured to need.
+void tst_hostileinput::largestInputsWithinTheBound()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 32767 records each: accepted, and the record files as large as allowed.
+    writeFile(dir.filePath("terrain.csv"), kHeader + "\n" + records("T#,1,0,2,0,0,0,1,2\n", 32767));
+    writeFile(dir.filePath("special.csv"),
+              "Name,Food,Shields,Trade\n" + records("S#,1,1,1\n", 32767));
+    RawRun run = runRaw({"build"}, dir.path(), kTwiceTheBiggestNeed);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("Terrain.dat: 32767 records\nSpecial.dat: 32767 records\n"));
+    QCOMPARE(QFileInfo(dir.filePath("Terrain.dat")).size(), 851942);
+    QCOMPARE(QFileInfo(dir.filePath("Special.dat")).size(), 524272);
+    for (const QString &command : {"check", "table"}) {
+        run = runRaw({command}, dir.path(), kTwiceTheBiggestNeed);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+    run = runRaw({"dump", "--force"}, dir.path(), kTwiceTheBiggestNeed);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    // A record more is one problem, and the rest of the file is not read.
+    writeFile(dir.filePath("terrain.csv"), kHeader + "\n" + records("T#,1,0,2,0,0,0,1,2\n", 40000));
+    run = runRaw({"build"}, dir.path(), kTwiceTheBiggestNeed);
+    QCOMPARE(QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts),
+             QStringList({"terrain.csv:32769:1: more than 32767 records: a record file holds at "
+                          "most 32767, so this line and those after it were not read",
+                          "vellacort-data: 1 problem, so no file was written"}));
+
+    // Both files 8 MiB of lines of 32 short fields, the most a row holds: a
+    // problem on each line, the first 1000 of each file kept, 100 listed.
+    writeFile(dir.filePath("terrain.csv"), widestLines(32, 7, 8 << 20));
+    writeFile(dir.filePath("special.csv"), widestLines(32, 7, 8 << 20));
+    run = runRaw({"build"}, dir.path(), kTwiceTheBiggestNeed);
+    QCOMPARE(run.exitCode, 1);
+    QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 102);
+    QCOMPARE(lines[0], "terrain.csv:2:1: wrong number of fields: 32 where 9 are needed, Name to "
+                       "SecondSpecial");
+    QCOMPARE(lines.sliced(100), QStringList({"and 1902 more", "vellacort-data: 2002 problems, so "
+                                                              "no file was written"}));
+
+    // Lines of more fields than a row holds are each no row.
+    writeFile(dir.filePath("terrain.csv"), widestLines(128, 1, 8 << 20));
+    run = runRaw({"build"}, dir.path(), kTwiceTheBiggestNeed);
+    lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines[0], "terrain.csv:2:65: more than 32 fields on one line: a record has at most "
+                       "11, and spreadsheets add only empty ones");
+    QCOMPARE(lines.last(), "vellacort-data: 33768 problems, so no file was written");
+}
+
+// Memory running out, here because the command is given less than it needs,
+// ends the command with one line and status 1, and writes nothing.
+void tst_hostileinput::outOfMemoryIsOneLine()
+{
+    if (kSanitized) QSKIP("the address sanitizer's memory cannot be limited");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFile(dir.filePath("terrain.csv"), widestLines(32, 7, 8 << 20));
+    writeFile(dir.filePath("special.csv"), widestLines(32, 7, 8 << 20));
+    writeFile(dir.filePath("Terrain.dat"), "old terrain");
+    const QStringList before = filesIn(dir.path());
+    // From where the program has started to well below what build needs.
+    for (const rlim_t memory : {24 * kMiB, 48 * kMiB, 96 * kMiB}) {
+        const RawRun run = runRaw({"build"}, dir.path(), memory);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("vellacort-data: not enough memory\n"));
+        QCOMPARE(filesIn(dir.path()), before);
+        QCOMPARE(readFile(dir.filePath("Terrain.dat")), QByteArray("old terrain"));
     }
 }
 
