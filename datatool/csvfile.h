@@ -39,6 +39,7 @@ public:
 private:
     QString asFound(const QList<CsvField> &row) const;
     bool isHeader(const QList<CsvField> &row, const QStringList &columns);
+    void takeOtherSeparators();
 
     QString m_shown;
     QStringList m_columns;

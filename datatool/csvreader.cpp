@@ -8,6 +8,30 @@
 namespace vellacort::datatool {
 namespace {
 
+// Counts lines and columns: a line ends in LF, CR LF or CR, and a surrogate
+// pair is one character.
+class PositionCounter {
+public:
+    const TextPosition &position() const { return m_position; }
+
+    // Moves past `c`.
+    void advance(QChar c)
+    {
+        const bool lineEnd = c == u'\n' ? !m_afterCr : c == u'\r';
+        m_afterCr = c == u'\r';
+        if (lineEnd) {
+            ++m_position.line;
+            m_position.column = 1;
+        } else if (c != u'\n' && !c.isLowSurrogate()) {
+            ++m_position.column;
+        }
+    }
+
+private:
+    TextPosition m_position;
+    bool m_afterCr = false;
+};
+
 // One pass over the text, a character at a time, in the states of RFC 4180
 // quoting; a field's position is where the reader stood when it began.
 class Reader {
@@ -167,14 +191,8 @@ private:
     // Moves past `c`, the character at m_next.
     void advance(QChar c)
     {
-        const bool lineEnd = c == u'\n' ? !m_afterCr : c == u'\r';
-        m_afterCr = c == u'\r';
-        if (lineEnd) {
-            ++m_position.line;
-            m_position.column = 1;
-        } else if (c != u'\n' && !c.isLowSurrogate()) {
-            ++m_position.column; // a surrogate pair is one character
-        }
+        m_counter.advance(c);
+        m_position = m_counter.position();
         ++m_next;
     }
 
@@ -187,12 +205,20 @@ private:
     CsvContent m_content;
     QList<CsvField> m_row;
     QString m_field;
+    PositionCounter m_counter;
     TextPosition m_position;
     TextPosition m_fieldStart;
-    bool m_afterCr = false;
 };
 
 } // namespace
+
+TextPosition positionOf(QStringView text, qsizetype index)
+{
+    PositionCounter counter;
+    for (qsizetype i = 0; i < index && i < text.size(); ++i)
+        counter.advance(text[i]);
+    return counter.position();
+}
 
 CsvContent readCsv(QStringView text, char separator, int mostLines)
 {

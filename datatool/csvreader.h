@@ -14,6 +14,10 @@ struct TextPosition {
     int column = 1;
 };
 
+// The line and column of the character at `index` of text as readCsv counts
+// them.
+TextPosition positionOf(QStringView text, qsizetype index);
+
 struct CsvField {
     QString text;    // quotes removed, doubled quotes made single
     TextPosition at; // its first character, the opening quote if quoted
