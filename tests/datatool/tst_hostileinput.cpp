@@ -245,7 +245,7 @@ void tst_hostileinput::quotedInputIsSafe()
         QVERIFY2(!control,
                  qPrintable(QStringLiteral("U+%1 written").arg(*control, 4, 16, QLatin1Char('0'))));
         for (const QByteArray &line : stream.split('\n'))
-            QVERIFY2(line.size() < 1000, line.first(200).constData());
+            QVERIFY2(line.size() < 1000, line.left(200).constData());
     }
     const QStringList lines = QString::fromUtf8(run.out + run.err).split(u'\n');
     if (expected.endsWith(QLatin1String(": "))) { // a message whose end is not ours to fix
