@@ -102,8 +102,7 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
                                    {}});
     // What would change shows what a refusal is about, a row emptied say.
     const bool changes = sayChanges(current, tables, output);
-    for (const Problem &p : verdict.findings)
-        printLine(errors, p.text());
+    printProblems(errors, verdict.findings);
     if (verdict.errors) return sayNothingWritten(verdict.errors, errors);
     if (!changes) return ExitSuccess;
     const QList<int> counts = {int(tables.terrains.size()), int(tables.specials.size())};

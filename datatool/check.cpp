@@ -22,8 +22,7 @@ int print(const Verdict &verdict, QIODevice &output, QIODevice &errors)
 {
     for (const QString &line : verdict.listing)
         printLine(output, line);
-    for (const Problem &p : verdict.findings)
-        printLine(errors, p.text());
+    printProblems(errors, verdict.findings);
     printLine(output,
               verdict.findings.isEmpty()
                   ? QStringLiteral("no problems found")

@@ -6,6 +6,7 @@
 #include "datatool/check.h"
 #include "datatool/dump.h"
 #include "datatool/printing.h"
+#include "datatool/quoting.h"
 #include "datatool/table.h"
 #include "services/filesystem.h"
 
@@ -33,7 +34,9 @@ bool writesFiles(const Command &command)
 QString shownPrefix(const QString &dir)
 {
     if (dir == QLatin1String(".")) return {};
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    // A folder's name is shown whole, however long.
+    const QString shown = quoted(dir, dir.size());
+    return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
 }
 
 // The help of the tool as a whole: the commands with their summaries.
@@ -101,7 +104,7 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
     else
         describeTool(parser);
 
-    if (!parser.parse(arguments)) return usageError(errors, parser.errorText());
+    if (!parser.parse(arguments)) return usageError(errors, quoted(parser.errorText()));
     if (parser.isSet(help)) {
         output.write(parser.helpText().toUtf8());
         return ExitSuccess;
@@ -114,9 +117,11 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return usageError(errors, QStringLiteral("no command given"));
     if (!command)
-        return usageError(errors, QStringLiteral("unknown command '%1'").arg(positional.first()));
+        return usageError(errors,
+                          QStringLiteral("unknown command '%1'").arg(quoted(positional.first())));
     if (positional.size() > 2)
-        return usageError(errors, QStringLiteral("too many arguments: '%1'").arg(positional[2]));
+        return usageError(errors,
+                          QStringLiteral("too many arguments: '%1'").arg(quoted(positional[2])));
 
     const QString inDir = positional.size() == 2 ? positional[1] : QStringLiteral(".");
     const QString outDir = writesFiles(*command) && parser.isSet(outputOption())
@@ -124,7 +129,7 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
                                : inDir;
     for (const QString &dir : {inDir, outDir})
         if (!QFileInfo(dir).isDir())
-            return usageError(errors, QStringLiteral("'%1' is not a folder").arg(dir));
+            return usageError(errors, QStringLiteral("'%1' is not a folder").arg(quoted(dir)));
     DiskFileSystem inFiles(inDir);
     DiskFileSystem outFiles(outDir);
     const Folder in{inFiles, shownPrefix(inDir)};

@@ -83,13 +83,13 @@ public:
                 m_file.note(field.at,
                             QStringLiteral("Name holds \"%1\" (%2), which is not in "
                                            "Windows-1252; a name is printable Windows-1252 text")
-                                .arg(character, codePoint(*c)));
+                                .arg(quoted(character), codePoint(*c)));
             ok = false;
         }
         if (name.size() > kNameLength) {
             m_file.note(field.at,
                         QStringLiteral("Name \"%1\" has %2 characters; a name has at most %3")
-                            .arg(name)
+                            .arg(visible(name))
                             .arg(name.size())
                             .arg(kNameLength));
             ok = false;
@@ -102,7 +102,7 @@ public:
     {
         if (const auto n = wholeNumber(field.text)) return n;
         m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
-                                  .arg(column, field.text));
+                                  .arg(column, quoted(field.text)));
         return std::nullopt;
     }
 
@@ -130,7 +130,7 @@ struct RowValues {
 std::optional<RowValues> rowValues(FieldChecks &check, CsvFile &file, const QList<CsvField> &row,
                                    const QStringList &columns)
 {
-    if (!file.hasEveryColumn(row)) return std::nullopt;
+    if (!file.checks(row) || !file.hasEveryColumn(row)) return std::nullopt;
     RowValues values;
     values.name = check.name(row[0]);
     for (qsizetype i = 1; i < columns.size(); ++i)
@@ -194,13 +194,17 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     DataTables tables;
     QList<Problem> terrainProblems, specialProblems;
     QStringList terrainNotes;
-    CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
-    FieldChecks specialChecks(specialFile, kept.all, kept.specials);
-    for (const QList<CsvField> &row : specialFile.rows()) {
-        const auto v = rowValues(specialChecks, specialFile, row, kSpecialColumns);
-        if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+    int specialCount = 0;
+    {
+        // Its rows are let go before terrain.csv is read.
+        CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
+        FieldChecks specialChecks(specialFile, kept.all, kept.specials);
+        for (const QList<CsvField> &row : specialFile.rows()) {
+            const auto v = rowValues(specialChecks, specialFile, row, kSpecialColumns);
+            if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+        }
+        specialCount = specialFile.records();
     }
-    const int specialCount = specialFile.records();
 
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
                         terrainNotes);

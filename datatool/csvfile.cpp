@@ -1,6 +1,8 @@
 #include "datatool/csvfile.h"
 
+#include "data/records.h"
 #include "datatool/quoting.h"
+#include "datatool/sizebounds.h"
 #include "datatool/textencoding.h"
 
 namespace vellacort::datatool {
@@ -31,23 +33,37 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
                  QList<Problem> &problems, QStringList &notes)
     : m_shown(file.shown), m_columns(columns), m_optionalFrom(columns.size()), m_problems(problems)
 {
-    const CsvText text = decodeCsvText(file.bytes);
+    CsvText text = decodeCsvText(file.bytes);
     if (text.charset == Charset::Windows1252)
         notes << QStringLiteral("%1: not UTF-8 text, so read as Windows-1252").arg(m_shown);
     else if (text.charset != Charset::Utf8)
         notes << QStringLiteral("%1: read as %2").arg(m_shown, charsetName(text.charset));
-    if (text.undecodable)
-        m_problems << Problem{m_shown, 0, 0,
-                              QStringLiteral("is not valid %1 text: save the file as UTF-8")
-                                  .arg(charsetName(text.charset))};
+    int linesCut = 0; // records meant, lost with the end of the text
+    for (const EncodingFault &fault : text.faults) {
+        const TextPosition at = positionOf(text.text, fault.at);
+        note(at, fault.message);
+        if (!fault.endsText) continue;
+        qsizetype lineStart = fault.at;
+        while (lineStart > 0 && text.text[lineStart - 1] != u'\n' &&
+               text.text[lineStart - 1] != u'\r')
+            --lineStart;
+        text.text.truncate(lineStart);
+        linesCut = 1;
+    }
     m_separator = text.separator;
-    CsvContent csv = readCsv(text.text, m_separator);
+    CsvContent csv = readCsv(text.text, m_separator, kMostRecords + 1);
     dropSpreadsheetPadding(csv);
     for (const CsvProblem &p : csv.problems)
         note(p.at, p.message);
-    m_rows = csv.rows;
+    if (csv.stoppedAt)
+        note(*csv.stoppedAt, QStringLiteral("more than %1 records: a record file holds at most "
+                                            "%1, so this line and those after it were not read")
+                                 .arg(kMostRecords));
+    // Moved, not shared: a shared list copied on its first change is a copy
+    // that Qt 6.4 does not check for running out of memory.
+    m_rows = std::move(csv.rows);
     if (m_rows.isEmpty()) {
-        if (csv.problems.isEmpty())
+        if (m_problems.isEmpty())
             note({}, QStringLiteral("the file is empty: it needs the header line %1 and one "
                                     "line for each record")
                          .arg(header(columns)));
@@ -55,7 +71,7 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
     }
     const QList<CsvField> first = m_rows.takeFirst();
     // Each line with a quoting fault would have been a record.
-    m_faultyLines = int(csv.problems.size());
+    m_faultyLines = int(csv.problems.size()) + linesCut;
     if (!isHeader(first, columns) && !isHeader(first, columns + optional)) {
         const QString more =
             optional.isEmpty()
@@ -78,9 +94,56 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
                  QStringLiteral("the first line is not the header: found \"%1\", expected "
                                 "\"%2\"%3")
                      .arg(asFound(first), header(columns), more));
-    } else if (m_rows.isEmpty() && m_faultyLines == 0)
+    } else if (m_rows.isEmpty() && m_faultyLines == 0) {
         note({first.first().at.line + 1, 1},
              QStringLiteral("no records: each line after the header is one record"));
+    } else {
+        takeOtherSeparators();
+    }
+}
+
+// The rows that are one field holding as many of another separator as the
+// header has between its columns: the lines are separated by that one. They
+// are one problem, and no rows.
+void CsvFile::takeOtherSeparators()
+{
+    static constexpr char kSeparators[] = {',', ';', '\t'};
+    const auto otherSeparator = [&](const QList<CsvField> &row) -> char {
+        if (row.size() != 1) return 0;
+        for (const char s : kSeparators)
+            if (s != m_separator && row[0].text.count(QLatin1Char(s)) + 1 == m_columns.size())
+                return s;
+        return 0;
+    };
+    char other = 0;
+    TextPosition first;
+    const qsizetype before = m_rows.size();
+    m_rows.removeIf([&](const QList<CsvField> &row) {
+        const char s = otherSeparator(row);
+        if (s == 0 || (other != 0 && s != other)) return false;
+        if (other == 0) first = row[0].at;
+        other = s;
+        return true;
+    });
+    const int taken = int(before - m_rows.size());
+    if (taken == 0) return;
+    m_faultyLines += taken;
+    const QString lines = taken == 1 ? QStringLiteral("this line are")
+                                     : QStringLiteral("this line and %1 more are").arg(taken - 1);
+    note(first, QStringLiteral("the fields of %1 separated by %2s, those of the header by %3s: "
+                               "save the file with one separator")
+                    .arg(lines, separatorName(other), separatorName(m_separator)));
+}
+
+bool CsvFile::checks(const QList<CsvField> &row)
+{
+    if (!m_checking) return false;
+    if (m_problems.size() < kMostProblems) return true;
+    m_checking = false;
+    note(row.first().at, QStringLiteral("not checked from this line on: the lines before it have "
+                                        "%1 problems")
+                             .arg(m_problems.size()));
+    return false;
 }
 
 bool CsvFile::hasEveryColumn(const QList<CsvField> &row)
@@ -149,8 +212,8 @@ QString CsvFile::asFound(const QList<CsvField> &row) const
 {
     QStringList texts;
     for (const CsvField &field : row)
-        texts << visible(field.text);
-    return texts.join(QLatin1Char(m_separator));
+        texts << unpadded(field.text);
+    return quoted(texts.join(QLatin1Char(m_separator)));
 }
 
 // Whether the row names `columns`, which are then the file's.

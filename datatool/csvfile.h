@@ -8,6 +8,9 @@
 
 namespace vellacort::datatool {
 
+// The most problems noted in one file: past them its rows are not checked.
+inline constexpr int kMostProblems = 1000;
+
 // One CSV file as the rows after its header, its fields decoded. What is
 // wrong with its shape is noted: text that does not decode, broken quoting,
 // no header or no record, a row with too many or too few fields. How the
@@ -24,6 +27,10 @@ public:
     // a quoting fault.
     int records() const { return int(m_rows.size()) + m_faultyLines; }
 
+    // Whether the row's fields are to be checked: not once the file has
+    // kMostProblems problems, and the first row left so is noted.
+    bool checks(const QList<CsvField> &row);
+
     // Whether the row has as many fields as the header; noted when not.
     bool hasEveryColumn(const QList<CsvField> &row);
 
@@ -34,6 +41,7 @@ private:
     bool isTextColumn(qsizetype column) const;
     QString separatorHint(const QList<CsvField> &row) const;
     bool isHeader(const QList<CsvField> &row, const QStringList &columns);
+    void takeOtherSeparators();
 
     QString m_shown;
     QStringList m_columns;
@@ -42,6 +50,7 @@ private:
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;
     int m_faultyLines = 0;
+    bool m_checking = true;
 };
 
 } // namespace vellacort::datatool

@@ -8,18 +8,49 @@
 namespace vellacort::datatool {
 namespace {
 
+// Counts lines and columns: a line ends in LF, CR LF or CR, and a surrogate
+// pair is one character.
+class PositionCounter {
+public:
+    const TextPosition &position() const { return m_position; }
+
+    // Moves past `c`.
+    void advance(QChar c)
+    {
+        const bool lineEnd = c == u'\n' ? !m_afterCr : c == u'\r';
+        m_afterCr = c == u'\r';
+        if (lineEnd) {
+            ++m_position.line;
+            m_position.column = 1;
+        } else if (c != u'\n' && !c.isLowSurrogate()) {
+            ++m_position.column;
+        }
+    }
+
+private:
+    TextPosition m_position;
+    bool m_afterCr = false;
+};
+
 // One pass over the text, a character at a time, in the states of RFC 4180
 // quoting; a field's position is where the reader stood when it began.
 class Reader {
 public:
-    Reader(QStringView text, char separator) : m_text(text), m_separator(separator) {}
+    Reader(QStringView text, char separator, int mostLines)
+        : m_text(text), m_separator(separator), m_mostLines(mostLines)
+    {
+    }
 
     CsvContent read()
     {
         while (m_next < m_text.size()) {
             const QChar c = m_text[m_next];
-            if (!take(c)) {
-                fail(c);
+            if (m_state == State::NoRow && !isLineEnd(c) && m_lines == m_mostLines) {
+                m_content.stoppedAt = m_position;
+                return m_content;
+            }
+            if (const Fault fault = take(c); fault != Fault::None) {
+                fail(fault);
                 continue;
             }
             advance(c);
@@ -28,8 +59,8 @@ public:
             m_content.problems << CsvProblem{m_fieldStart,
                                              QStringLiteral("a quoted field is not closed: "
                                                             "its closing quote is missing")};
-        else if (m_state != State::NoRow)
-            endRow();
+        else if (m_state != State::NoRow && endRow() != Fault::None)
+            fail(Fault::TooManyFields);
         return m_content;
     }
 
@@ -42,129 +73,161 @@ private:
         QuoteInQuoted // after a quote in a quoted field: its end, or half a doubled quote
     };
 
+    // What makes a line no row.
+    enum class Fault {
+        None,
+        QuoteInUnquoted,
+        AfterClosingQuote,
+        TooManyFields // a field that is not empty past kMostFields
+    };
+
     static bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 
-    // Takes one character; false when it breaks the quoting.
-    bool take(QChar c)
+    // Takes one character; what is wrong when it makes the line no row.
+    Fault take(QChar c)
     {
         const bool separator = c == QLatin1Char(m_separator);
         switch (m_state) {
         case State::NoRow:
-            if (isLineEnd(c)) return true;
+            if (isLineEnd(c)) return Fault::None;
             m_fieldStart = m_position;
             [[fallthrough]];
         case State::FieldStart:
-            if (separator) {
-                endField();
-            } else if (isLineEnd(c)) {
-                endRow();
-            } else if (c == u'"') {
+            if (separator) return endField();
+            if (isLineEnd(c)) return endRow();
+            if (c == u'"') {
                 m_state = State::Quoted;
             } else {
                 m_field += c;
                 m_state = State::Unquoted;
             }
-            return true;
+            return Fault::None;
         case State::Unquoted:
-            if (c == u'"') return false;
-            if (separator)
-                endField();
-            else if (isLineEnd(c))
-                endRow();
-            else
-                m_field += c;
-            return true;
+            if (c == u'"') return Fault::QuoteInUnquoted;
+            if (separator) return endField();
+            if (isLineEnd(c)) return endRow();
+            m_field += c;
+            return Fault::None;
         case State::Quoted:
             if (c == u'"')
                 m_state = State::QuoteInQuoted;
             else
                 m_field += c;
-            return true;
+            return Fault::None;
         case State::QuoteInQuoted:
             if (c == u'"') {
                 m_field += c;
                 m_state = State::Quoted;
-            } else if (separator) {
-                endField();
-            } else if (isLineEnd(c)) {
-                endRow();
-            } else {
-                return false;
+                return Fault::None;
             }
-            return true;
+            if (separator) return endField();
+            if (isLineEnd(c)) return endRow();
+            return Fault::AfterClosingQuote;
         }
-        return true;
+        return Fault::None;
+    }
+
+    // Adds the field that ends to the row. Past kMostFields, an empty field is
+    // what a spreadsheet pads a line with and is dropped, any other breaks the
+    // line: no input makes a row hold more.
+    Fault addField()
+    {
+        if (m_row.size() < kMostFields)
+            m_row << CsvField{std::exchange(m_field, {}), m_fieldStart};
+        else if (!m_field.isEmpty())
+            return Fault::TooManyFields;
+        return Fault::None;
     }
 
     // The field ends at a separator; the next one starts right after it.
-    void endField()
+    Fault endField()
     {
-        m_row << CsvField{std::exchange(m_field, {}), m_fieldStart};
+        if (addField() != Fault::None) return Fault::TooManyFields;
         m_state = State::FieldStart;
         m_fieldStart = {m_position.line, m_position.column + 1};
+        return Fault::None;
     }
 
-    void endRow()
+    Fault endRow()
     {
-        m_row << CsvField{std::exchange(m_field, {}), m_fieldStart};
-        m_content.rows << std::exchange(m_row, {});
+        if (addField() != Fault::None) return Fault::TooManyFields;
+        const auto empty = [](const CsvField &f) { return f.text.isEmpty(); };
+        if (std::all_of(m_row.begin(), m_row.end(), empty)) {
+            m_row.clear();
+        } else {
+            m_content.rows << std::exchange(m_row, {});
+            ++m_lines;
+        }
         m_state = State::NoRow;
+        return Fault::None;
     }
 
     // The line is no row: the rest of it goes with the faulty field.
-    void fail(QChar c)
+    void fail(Fault fault)
     {
-        m_content.problems << CsvProblem{
-            m_position, c == u'"' ? QStringLiteral("a quote inside an unquoted field: put the "
-                                                   "field in quotes and double each quote in it")
-                                  : QStringLiteral("only a %1 or the end of the line may follow "
-                                                   "a closing quote")
-                                        .arg(separatorName(m_separator))};
+        if (fault == Fault::QuoteInUnquoted)
+            m_content.problems << CsvProblem{m_position,
+                                             QStringLiteral("a quote inside an unquoted field: "
+                                                            "put the field in quotes and double "
+                                                            "each quote in it")};
+        else if (fault == Fault::AfterClosingQuote)
+            m_content.problems << CsvProblem{m_position,
+                                             QStringLiteral("only a %1 or the end of the line may "
+                                                            "follow a closing quote")
+                                                 .arg(separatorName(m_separator))};
+        else
+            m_content.problems << CsvProblem{
+                m_fieldStart, QStringLiteral("more than %1 fields on one line: a record has at "
+                                             "most 11, and spreadsheets add only empty ones")
+                                  .arg(kMostFields)};
         while (m_next < m_text.size() && !isLineEnd(m_text[m_next]))
             advance(m_text[m_next]);
         m_row.clear();
         m_field.clear();
         m_state = State::NoRow;
+        ++m_lines;
     }
 
     // Moves past `c`, the character at m_next.
     void advance(QChar c)
     {
-        const bool lineEnd = c == u'\n' ? !m_afterCr : c == u'\r';
-        m_afterCr = c == u'\r';
-        if (lineEnd) {
-            ++m_position.line;
-            m_position.column = 1;
-        } else if (c != u'\n' && !c.isLowSurrogate()) {
-            ++m_position.column; // a surrogate pair is one character
-        }
+        m_counter.advance(c);
+        m_position = m_counter.position();
         ++m_next;
     }
 
     QStringView m_text;
     qsizetype m_next = 0;
     char m_separator;
+    int m_mostLines;
+    int m_lines = 0; // rows and faulty lines
     State m_state = State::NoRow;
     CsvContent m_content;
     QList<CsvField> m_row;
     QString m_field;
+    PositionCounter m_counter;
     TextPosition m_position;
     TextPosition m_fieldStart;
-    bool m_afterCr = false;
 };
 
 } // namespace
 
-CsvContent readCsv(QStringView text, char separator)
+TextPosition positionOf(QStringView text, qsizetype index)
 {
-    return Reader(text, separator).read();
+    PositionCounter counter;
+    for (qsizetype i = 0; i < index && i < text.size(); ++i)
+        counter.advance(text[i]);
+    return counter.position();
+}
+
+CsvContent readCsv(QStringView text, char separator, int mostLines)
+{
+    return Reader(text, separator, mostLines).read();
 }
 
 void dropSpreadsheetPadding(CsvContent &csv)
 {
     const auto empty = [](const CsvField &f) { return f.text.isEmpty(); };
-    csv.rows.removeIf(
-        [&](const QList<CsvField> &row) { return std::all_of(row.begin(), row.end(), empty); });
     if (csv.rows.isEmpty()) return;
     qsizetype width = csv.rows.first().size();
     while (width > 1 && empty(csv.rows.first()[width - 1]))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <optional>
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,10 @@ struct TextPosition {
     int column = 1;
 };
 
+// The line and column of the character at `index` of text as readCsv counts
+// them.
+TextPosition positionOf(QStringView text, qsizetype index);
+
 struct CsvField {
     QString text;    // quotes removed, doubled quotes made single
     TextPosition at; // its first character, the opening quote if quoted
@@ -23,18 +29,25 @@ struct CsvProblem {
 };
 
 struct CsvContent {
-    QList<QList<CsvField>> rows; // lines holding nothing are not rows
+    QList<QList<CsvField>> rows; // lines holding nothing, or only empty fields, are not rows
     QList<CsvProblem> problems;  // a line that breaks the quoting is no row
+    // Where reading stopped, when the text held more than the lines asked for.
+    std::optional<TextPosition> stoppedAt;
 };
+
+// The most fields a row holds: a record has at most 11, and a spreadsheet
+// pads a line with empty ones.
+inline constexpr int kMostFields = 32;
 
 // Splits text into fields at `separator`, with RFC 4180 quoting. Lines may
 // end in LF, CR LF or CR; nothing is trimmed. A line with a quoting fault is
-// reported and skipped, and reading goes on with the next line.
-CsvContent readCsv(QStringView text, char separator = ',');
+// reported and skipped, and reading goes on with the next line. Reading stops
+// before the line after the first `mostLines` rows and faulty lines.
+CsvContent readCsv(QStringView text, char separator = ',', int mostLines = INT_MAX);
 
-// What a spreadsheet adds when it saves a rectangle of cells: rows whose cells
-// are all empty are dropped, and each later row loses the empty fields at its
-// end that reach past the first row's last non-empty field.
+// What a spreadsheet adds when it saves a rectangle of cells, besides the rows
+// whose cells are all empty (no rows already): each later row loses the empty
+// fields at its end that reach past the first row's last non-empty field.
 void dropSpreadsheetPadding(CsvContent &csv);
 
 } // namespace vellacort::datatool

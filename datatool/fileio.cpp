@@ -4,14 +4,26 @@
 #include "services/runtimeerror.h"
 #include "services/temporaryfiles.h"
 
+#include <new>
 #include <optional>
 
 namespace vellacort::datatool {
 
+QString TooLarge::message() const
+{
+    return QStringLiteral("is %1 bytes, more than the %2 bytes %3")
+        .arg(size)
+        .arg(bound.bytes)
+        .arg(bound.why);
+}
+
 QByteArray readWhole(FileSystem &files, const QString &name)
 {
     OpenFile file(files, name);
-    const QByteArray bytes = files.read(file.number(), 0, files.length(file.number()));
+    const qint64 size = files.length(file.number());
+    if (const auto bound = sizeBound(name); bound && size > bound->bytes)
+        throw TooLarge{size, *bound};
+    const QByteArray bytes = files.read(file.number(), 0, size);
     file.close();
     return bytes;
 }
@@ -105,6 +117,13 @@ QStringList replaceFiles(const Folder &folder, const QList<NewFile> &newFiles)
     } catch (const RuntimeError &e) {
         failure = QStringLiteral("%1: %2 while %3")
                       .arg(folder.shown(failedFile), e.cause(), replacement.step());
+    } catch (const TooLarge &e) {
+        failure = QStringLiteral("%1: %2, so its old bytes cannot be kept while it is replaced; "
+                                 "move it away first")
+                      .arg(folder.shown(failedFile), e.message());
+    } catch (const std::bad_alloc &) {
+        failure = QStringLiteral("%1: not enough memory while %2")
+                      .arg(folder.shown(failedFile), replacement.step());
     }
 
     QStringList afterwards;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datatool/sizebounds.h"
 #include "services/filesystem.h"
 
 #include <QByteArray>
@@ -17,7 +18,15 @@ struct Folder {
     QString shown(const QString &name) const { return shownPrefix + name; }
 };
 
-// The whole of a file, found without regard to letter case.
+// A file larger than any of its name could sensibly be.
+struct TooLarge {
+    qint64 size;
+    SizeBound bound;
+    QString message() const; // "is 1073741824 bytes, more than the 851942 bytes of ..."
+};
+
+// The whole of a file; a file larger than its name's bound (sizebounds.h) is
+// not read but thrown as TooLarge.
 QByteArray readWhole(FileSystem &files, const QString &name);
 
 struct NewFile {

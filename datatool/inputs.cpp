@@ -19,8 +19,11 @@ std::optional<NamedBytes> readFound(const Folder &folder, const QString &name, b
     } catch (const RuntimeError &e) {
         problems << Problem{folder.shown(found.isEmpty() ? name : found), 0, 0,
                             e.cause() + QStringLiteral(" while reading it")};
-        return std::nullopt;
+    } catch (const TooLarge &e) {
+        problems << Problem{folder.shown(found), 0, 0,
+                            e.message() + QStringLiteral("; it was not read")};
     }
+    return std::nullopt;
 }
 
 } // namespace

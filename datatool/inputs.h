@@ -10,7 +10,8 @@
 namespace vellacort::datatool {
 
 // A file found as the window finds its data files, read whole; when it is
-// not there or cannot be read, nothing, and the problem noted.
+// not there, cannot be read or is larger than it could sensibly be
+// (sizebounds.h), nothing, and the problem noted.
 std::optional<NamedBytes> readInput(const Folder &folder, const QString &name,
                                     QList<Problem> &problems);
 

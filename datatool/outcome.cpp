@@ -7,8 +7,7 @@ namespace vellacort::datatool {
 
 int refuse(const QList<Problem> &problems, QIODevice &errors)
 {
-    for (const Problem &p : problems)
-        printLine(errors, p.text());
+    printProblems(errors, problems);
     return sayNothingWritten(int(problems.size()), errors);
 }
 

@@ -39,8 +39,8 @@ int runTable(const Invocation &run, const QCommandLineOption &terrain,
     for (const QString &name : run.options.values(government)) {
         const auto g = governmentNamed(name);
         if (!g)
-            return usageError(run.errors,
-                              QStringLiteral("no government group is named '%1'").arg(name));
+            return usageError(
+                run.errors, QStringLiteral("no government group is named '%1'").arg(quoted(name)));
         filter.governments << *g;
     }
     return tableCommand(run.in, filter, run.output, run.errors);
@@ -74,8 +74,7 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
     const auto terrain = readInput(in, kTerrainFile, problems);
     const auto special = readInput(in, kSpecialFile, problems);
     if (!problems.isEmpty()) {
-        for (const Problem &p : problems)
-            printLine(errors, p.text());
+        printProblems(errors, problems);
         return ExitBadData;
     }
     QList<ListedTerrain> listed = listedTerrains(terrain->bytes, special->bytes);
@@ -92,9 +91,10 @@ int tableCommand(const Folder &in, const TableFilter &filter, QIODevice &output,
             QStringList names;
             for (const ListedTerrain &t : listed)
                 names << visible(t.data.TerrainRec.Name).trimmed();
-            printLine(errors, QStringLiteral("vellacort-data: no terrain of %1 is named \"%2\"; "
-                                             "its terrains are %3")
-                                  .arg(terrain->shown, name, names.join(QStringLiteral(", "))));
+            printLine(errors,
+                      QStringLiteral("vellacort-data: no terrain of %1 is named \"%2\"; "
+                                     "its terrains are %3")
+                          .arg(terrain->shown, quoted(name), names.join(QStringLiteral(", "))));
             return ExitUsage;
         }
         listed.removeIf([&](const ListedTerrain &t) {

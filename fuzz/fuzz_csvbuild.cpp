@@ -1,11 +1,13 @@
-// vellacort-data build on any two CSV files, and dump on any two record files,
-// through an in-memory file seam that may fail one call. Rejected input writes
-// nothing and a failed call leaves every file as it was; what build accepts,
-// dump gives back, and what dump accepts and check calls valid, build gives
-// back byte for byte, in place without --keep-names; --dry-run ends as build
-// would and writes nothing.
+// vellacort-data build on any two CSV files, and dump and check on any two
+// record files, through an in-memory file seam that may fail one call.
+// Rejected input writes nothing and a failed call leaves every file as it was;
+// what build accepts, dump gives back, and what dump accepts and check calls
+// valid, build gives back byte for byte, in place without --keep-names;
+// --dry-run ends as build would and writes nothing. No message holds a control
+// character, whatever the files do.
 
 #include "datatool/build.h"
+#include "datatool/check.h"
 #include "datatool/csvbuild.h"
 #include "datatool/datfiles.h"
 #include "datatool/dump.h"
@@ -37,6 +39,27 @@ void expect(bool condition, const char *what)
     if (!condition) fail(what);
 }
 
+// Whether what a command wrote holds a control character other than the line
+// end: C0, DEL or C1, as UTF-8.
+bool holdsControl(const QByteArray &written)
+{
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(written[i]);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+        if (byte == 0xC2 && i + 1 < written.size() &&
+            static_cast<unsigned char>(written[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(written[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+void expectSafe(const QBuffer &output, const QBuffer &errors)
+{
+    expect(!holdsControl(output.data()) && !holdsControl(errors.data()),
+           "a message holds a control character");
+}
+
 int run(MemoryFileSystem &files, bool dump, bool keepNames, bool dryRun = false)
 {
     QBuffer output, errors;
@@ -53,6 +76,7 @@ int run(MemoryFileSystem &files, bool dump, bool keepNames, bool dryRun = false)
     expect(status == ExitSuccess ? onlyWarnings : !errors.data().isEmpty(),
            "problems are said exactly when a command fails");
     expect(files.openCount() == 0, "a file is left open");
+    expectSafe(output, errors);
     return status;
 }
 
@@ -63,6 +87,17 @@ int checkErrors(const QByteArray &terrainDatBytes, const QByteArray &specialDatB
                   NamedBytes{QStringLiteral("Special.dat"), specialDatBytes},
                   {}})
         .errors;
+}
+
+void runCheck(MemoryFileSystem &files)
+{
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    const int status = checkCommand({files, QString()}, output, errors);
+    expect(status == ExitSuccess || status == ExitBadData, "check ends in another status");
+    expect(files.openCount() == 0, "a file is left open");
+    expectSafe(output, errors);
 }
 
 bool sameRecords(const DataTables &built, const DataTables &accepted)
@@ -165,6 +200,8 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
     decodeDatFiles({QStringLiteral("Terrain.dat"), terrainDatBytes},
                    {QStringLiteral("Special.dat"), specialDatBytes}, problems);
     const auto before = files.files();
+    runCheck(files);
+    expect(files.files() == before, "check changed a file");
     const int status = run(files, true, false);
     expect((status == ExitSuccess) == problems.isEmpty(), "dump and its check disagree");
     if (status != ExitSuccess) {
@@ -194,7 +231,7 @@ void fuzzDump(const QByteArray &terrainDatBytes, const QByteArray &specialDatByt
 
 } // namespace
 
-// Mode byte: 1 dump instead of build, 2 old record files present, 4 then
+// Mode byte: 1 check and dump instead of build, 2 old record files present, 4 then
 // every call of the build failing in turn, one build each (then a byte that
 // picks the error), 8 build with --keep-names; then the first file's length
 // (uint16), the first file and the second.

@@ -19,7 +19,7 @@ public:
         if (!m_open) return;
         try {
             m_files.close(m_number);
-        } catch (const RuntimeError &) {
+        } catch (...) { // memory running out included: the error on its way out is the one
         }
     }
     OpenFile(const OpenFile &) = delete;

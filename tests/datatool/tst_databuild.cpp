@@ -167,9 +167,40 @@ void tst_databuild::badInputChangesNothing_data()
     QTest::newRow("UTF-16 with a broken surrogate pair")
         << utf16le(kHeader) + QByteArray("\x00\xd8O\x00", 4) + utf16le("cean,1,0,2,0,0,0,1,2\n")
         << kSpecials
-        << QStringList{"terrain.csv: is not valid UTF-16 (little-endian) text: save the file as "
-                       "UTF-8"}
+        << QStringList{"terrain.csv:2:1: is not valid UTF-16 (little-endian) text: U+D800 is half "
+                       "of a surrogate pair, without the other half; save the file as UTF-8"}
         << QStringList{"terrain.csv: read as UTF-16 (little-endian)"};
+    // A byte missing puts every character after it out of step: the lines
+    // from there on are not read.
+    const QByteArray ocean = "Ocean,1,0,2,0,0,0,1,2\n";
+    QTest::newRow("UTF-16, a byte missing")
+        << utf16le(kHeader + ocean) + utf16le(ocean).remove(4, 1) + utf16le(ocean) << kSpecials
+        << QStringList{"terrain.csv:3:3: is not valid UTF-16 (little-endian) text: the file has an "
+                       "odd number of bytes: a byte is missing, and from here on its characters "
+                       "are out of step; save the file as UTF-8"}
+        << QStringList{"terrain.csv: read as UTF-16 (little-endian)"};
+    QTest::newRow("UTF-16, a byte too many")
+        << utf16be(kTerrains) + "\n"
+        << kSpecials
+        << QStringList{"terrain.csv:4:1: is not valid UTF-16 (big-endian) text: the file has an "
+                       "odd "
+                       "number of bytes, its last one half a character; save the file as UTF-8"}
+        << QStringList{"terrain.csv: read as UTF-16 (big-endian)"};
+    QTest::newRow("a UTF-8 byte-order mark before a UTF-16 one")
+        << "\xef\xbb\xbf\xff\xfe" + utf16le(kTerrains) << kSpecials
+        << QStringList{"terrain.csv:1:1: starts with two byte-order marks, one of UTF-8 and one of "
+                       "UTF-16 (little-endian); it was read as UTF-16 (little-endian): save the "
+                       "file as UTF-8"}
+        << QStringList{"terrain.csv: read as UTF-16 (little-endian)"};
+    QTest::newRow("the header separated by semicolons, the records by commas")
+        << QByteArray(kTerrains).replace(',', ';').replace(";1;0;2;0;0;0;1;2\n",
+                                                           ",1,0,2,0,0,0,1,2\n")
+        << QByteArray(kSpecials).replace("Name,Food,Shields,Trade", "Name\tFood\tShields\tTrade")
+        << QStringList{"terrain.csv:2:1: the fields of this line are separated by commas, those of "
+                       "the header by semicolons: save the file with one separator",
+                       "special.csv:2:1: the fields of this line and 1 more are separated by "
+                       "commas, those of the header by tabs: save the file with one separator"}
+        << QStringList{};
     // A column counts characters, whatever the file is saved in: one beyond
     // U+FFFF is one.
     const QByteArray emoji = kHeader + "Ocean,\xf0\x9f\x98\x80,x,2,0,0,0,1,2\n";
