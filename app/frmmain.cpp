@@ -112,9 +112,11 @@ void frmMain::connectEvents()
     const auto on = [this](auto *sender, auto signal, auto handler) {
         connect(sender, signal, this, [this, handler](auto... args) {
             // clicked() and triggered() also tell a checked state, unused here.
+            // The toolkit also weighs calling with fewer arguments; only the
+            // calls that fit the handler do anything.
             if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>)
                 m_actions->run([=] { handler(args...); });
-            else
+            else if constexpr (std::is_invocable_v<decltype(handler)>)
                 m_actions->run(handler);
         });
     };

@@ -132,12 +132,13 @@ std::map<FileOp, int> fuzzBuild(const QByteArray &terrainCsvBytes,
     }
     const auto before = files.files();
     QList<Problem> problems;
-    const DataTables accepted = parseCsvFiles(
-        {kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems, {keepNames});
+    const DataTables accepted =
+        parseCsvFiles({kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, problems,
+                      {keepNames, {}, {}});
     if (problems.isEmpty() && !keepNames) {
         QList<Problem> kept;
-        const DataTables keptTables = parseCsvFiles({kTerrainCsv, terrainCsvBytes},
-                                                    {kSpecialCsv, specialCsvBytes}, kept, {true});
+        const DataTables keptTables = parseCsvFiles(
+            {kTerrainCsv, terrainCsvBytes}, {kSpecialCsv, specialCsvBytes}, kept, {true, {}, {}});
         expect(kept.isEmpty() && keptTables.terrains == accepted.terrains &&
                    keptTables.specials == accepted.specials,
                "--keep-names changes what is accepted without it");
