@@ -265,9 +265,10 @@ class SpokenResultsTest(AccessibilityBusTest):
         # the box's own "checked".
         for name, figures in expected.items():
             self.assertEqual(results[name], [figures], name)
+        # The box's own "checked", then the figures alone: no role before them.
         said = [without_orca_stop(t) for t in heard["Irrigation"]]
         self.assertIn("checked", said)
-        self.assertLess(said.index("checked"), said.index(expected["Irrigation"]))
+        self.assertEqual(said[said.index("checked"):], ["checked", expected["Irrigation"]])
         # Nothing is added when the figures stay, nor by moving, asking for
         # help or leaving the help.
         for name in ("OK", "to Irrigation", "Superhwy", "to Superhwy", "to Farm", "to River",
