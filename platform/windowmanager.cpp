@@ -301,7 +301,11 @@ void placeOuterFrame(QWidget *window, const OuterPlacement &place)
     // The client goes inside the frame the manager will draw around it.
     const QMargins frame = expectedFrame(c, window);
     placeClient(window, place(window->size().grownBy(frame)), frame);
-    ReframeWatch::follow(window, frame, place);
+    // A manager that answered "no frame" may draw one all the same (mutter
+    // 48); one that did not answer (KWin) frames the window when it maps it,
+    // too late to be sure of placing it again before it is painted.
+    const auto told = toldFrame(c, nativeWindow(window));
+    if (told && told->isNull()) ReframeWatch::follow(window, frame, place);
 }
 
 } // namespace vellacort

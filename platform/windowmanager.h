@@ -24,8 +24,8 @@ using OuterPlacement = std::function<QPoint(QSize outerSize)>;
 
 // Places the window's outer frame's top-left corner at `place(outer size)`,
 // before or after it is shown. A hidden window is placed for the frame it is
-// expected to get, and once more, before it is painted, if the manager then
-// frames it otherwise.
+// expected to get; if the manager answered that it draws none and then frames
+// the window all the same, it is placed once more, before it is painted.
 void placeOuterFrame(QWidget *window, const OuterPlacement &place);
 
 } // namespace vellacort
