@@ -170,10 +170,17 @@ class XSession:
         command, self.wm_name, needs_bus = WINDOW_MANAGERS[self.wm]
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
+        # NO_AT_BRIDGE: the manager is no accessible application itself.
+        # Otherwise mutter 48, metacity and xfwm4 start an AT-SPI bus on their
+        # own session bus and name it on the display's root window
+        # (AT_SPI_BUS), where the program, the screen reader and the tests'
+        # client look first: one that starts late, as on a busy machine,
+        # takes over the display from a test's own bus, and the program and
+        # the screen reader end up on different buses.
         env = dict(self.env, HOME=self.home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+                   XDG_DATA_HOME=os.path.join(self.home, "data"), NO_AT_BRIDGE="1")
         if needs_bus:
             command = ["dbus-run-session", "--"] + command
         self.wm_log = open(os.path.join(self.home, "wm.log"), "wb")
