@@ -170,17 +170,22 @@ class XSession:
         command, self.wm_name, needs_bus = WINDOW_MANAGERS[self.wm]
         runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
-        # NO_AT_BRIDGE: the manager is no accessible application itself.
-        # Otherwise mutter 48, metacity and xfwm4 start an AT-SPI bus on their
-        # own session bus and name it on the display's root window
-        # (AT_SPI_BUS), where the program, the screen reader and the tests'
-        # client look first: one that starts late, as on a busy machine,
-        # takes over the display from a test's own bus, and the program and
-        # the screen reader end up on different buses.
         env = dict(self.env, HOME=self.home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   XDG_DATA_HOME=os.path.join(self.home, "data"), NO_AT_BRIDGE="1")
+                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+        # No AT-SPI bus is started for the manager's own session bus. mutter
+        # 48 asks for one (mutter 43 did not), and so do metacity and xfwm4;
+        # its launcher names that bus on the display's root window
+        # (AT_SPI_BUS), where the program looks first. Started after a test's
+        # own bus, as happens on a busy machine, it took the display from it:
+        # the program joined one bus and the test's client or the screen
+        # reader looked at another. A service file of the manager's own data
+        # folder, which comes first, makes that activation fail.
+        services = os.path.join(self.home, "data", "dbus-1", "services")
+        os.makedirs(services)
+        with open(os.path.join(services, "org.a11y.Bus.service"), "w") as f:
+            f.write("[D-BUS Service]\nName=org.a11y.Bus\nExec=/bin/false\n")
         if needs_bus:
             command = ["dbus-run-session", "--"] + command
         self.wm_log = open(os.path.join(self.home, "wm.log"), "wb")
