@@ -174,18 +174,6 @@ class XSession:
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
-        # No AT-SPI bus is started for the manager's own session bus. mutter
-        # 48 asks for one (mutter 43 did not), and so do metacity and xfwm4;
-        # its launcher names that bus on the display's root window
-        # (AT_SPI_BUS), where the program looks first. Started after a test's
-        # own bus, as happens on a busy machine, it took the display from it:
-        # the program joined one bus and the test's client or the screen
-        # reader looked at another. A service file of the manager's own data
-        # folder, which comes first, makes that activation fail.
-        services = os.path.join(self.home, "data", "dbus-1", "services")
-        os.makedirs(services)
-        with open(os.path.join(services, "org.a11y.Bus.service"), "w") as f:
-            f.write("[D-BUS Service]\nName=org.a11y.Bus\nExec=/bin/false\n")
         if needs_bus:
             command = ["dbus-run-session", "--"] + command
         self.wm_log = open(os.path.join(self.home, "wm.log"), "wb")

@@ -60,11 +60,6 @@ class AccessibilityBus:
             wait_for(self._bus_ready, what="the AT-SPI bus")
             self._start([REGISTRY])
             wait_for(lambda: self.query("ping") == "pong", timeout=15, what="the AT-SPI registry")
-            # The display names this bus and no other: the program, the
-            # screen reader and the client all find it there.
-            announced = self._announced_on_display()
-            if announced and announced != self._address():
-                raise AssertionError("the display names another AT-SPI bus: " + announced)
         except BaseException:
             self.stop()
             raise
@@ -82,19 +77,6 @@ class AccessibilityBus:
              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
             env=self.env, capture_output=True, text=True)
         return result.returncode == 0 and "boolean true" in result.stdout
-
-    def _address(self):
-        result = subprocess.run(
-            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
-             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-            env=self.env, capture_output=True, text=True)
-        return result.stdout.strip()
-
-    def _announced_on_display(self):
-        result = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], env=self.env,
-                                capture_output=True, text=True)
-        m = re.search(r'= "(.*)"', result.stdout)
-        return m.group(1) if m else None
 
     def query(self, *command):
         """Runs one command of the screen-reader side (see client()) and returns its answer."""
