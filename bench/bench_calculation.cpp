@@ -114,7 +114,8 @@ void floorLoop(benchmark::State &state)
     for (auto _ : state) {
         int sum = 0;
         for (const TileInputs &in : combinations()) {
-            benchmark::DoNotOptimize(in);
+            const TileInputs *read = &in; // each input is read, not folded away
+            benchmark::DoNotOptimize(read);
             sum += int(in.terrainName.size());
             for (int k = 0; k < 3; ++k)
                 sum += in.baseYields[k] + in.bonuses[k];

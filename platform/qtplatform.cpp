@@ -70,10 +70,17 @@ QSizeF QtPlatform::outerSizeTwips(QWidget *window)
 
 void QtPlatform::moveOuterTwips(QWidget *window, double left, double top)
 {
-    // A twip position that ends between pixels lands on the pixel to its left
-    // or above it.
-    moveOuterFrame(window, QPoint(static_cast<int>(std::floor(left / kTwipsPerPixel)),
-                                  static_cast<int>(std::floor(top / kTwipsPerPixel))));
+    // The position is meant for the outer size known now. If the manager
+    // frames the window larger than it said, the frame grows about the same
+    // centre. A twip position that ends between pixels lands on the pixel to
+    // its left or above it.
+    const QSize known = outerFrameSize(window);
+    placeOuterFrame(window, [known, left, top](QSize outer) {
+        const double x = left - (outer.width() - known.width()) * kTwipsPerPixel / 2;
+        const double y = top - (outer.height() - known.height()) * kTwipsPerPixel / 2;
+        return QPoint(static_cast<int>(std::floor(x / kTwipsPerPixel)),
+                      static_cast<int>(std::floor(y / kTwipsPerPixel)));
+    });
 }
 
 void QtPlatform::showHelpTopic(int topic, const QPoint &globalPos, QWidget *source)

@@ -178,10 +178,11 @@ xcb_window_t nativeWindow(QWidget *window)
 
 // The frame the window will get: what the manager said, or else the frame it
 // gave another window of the program (a manager frames its windows alike), or
-// else none.
+// else none. A zero answer is not taken as said: mutter 48 answers the request
+// with no frame and then draws a title bar all the same.
 QMargins expectedFrame(xcb_connection_t *c, QWidget *window)
 {
-    if (const auto told = toldFrame(c, nativeWindow(window))) return *told;
+    if (const auto told = toldFrame(c, nativeWindow(window)); told && !told->isNull()) return *told;
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || !other->windowHandle()) continue;
         const Qt::WindowType type = other->windowType();
@@ -191,6 +192,77 @@ QMargins expectedFrame(xcb_connection_t *c, QWidget *window)
     }
     return {};
 }
+
+// Puts the client where a frame of `frame` has its outer top-left corner at
+// `outerTopLeft`.
+void placeClient(QWidget *window, QPoint outerTopLeft, const QMargins &frame)
+{
+    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+const QString kReframeWatch = QStringLiteral("vellacortReframeWatch");
+
+// Watches a window placed before it was mapped, for the frame the manager
+// actually gives it; if that differs from the frame the placement assumed,
+// places it again for its true outer size, once. The manager writes the frame
+// when it frames the window, before the window is first painted; the watch
+// ends with the first paint or the correction.
+class ReframeWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    ReframeWatch(QWidget *window, const QMargins &assumed, const OuterPlacement &place)
+        : QObject(window), m_window(window), m_handle(window->windowHandle()),
+          m_id(static_cast<xcb_window_t>(window->winId())), m_assumed(assumed), m_place(place)
+    {
+        setObjectName(kReframeWatch);
+        qApp->installNativeEventFilter(this);
+        m_handle->installEventFilter(this);
+    }
+    ~ReframeWatch() override { qApp->removeNativeEventFilter(this); }
+
+    static void follow(QWidget *window, const QMargins &assumed, const OuterPlacement &place)
+    {
+        delete window->findChild<QObject *>(kReframeWatch, Qt::FindDirectChildrenOnly);
+        new ReframeWatch(window, assumed, place);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (m_done || type != "xcb_generic_event_t") return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        xcb_connection_t *c = x11::connection();
+        if (notify->window != m_id || notify->atom != atoms(c).extents) return false;
+        const auto told = toldFrame(c, m_id);
+        // The request's zero answer comes before the map; the frame drawn follows it.
+        if (!told || told->isNull()) return false;
+        m_done = true;
+        if (*told != m_assumed) {
+            const QSize outer = m_window->size().grownBy(*told);
+            placeClient(m_window, m_place(outer), *told);
+        }
+        deleteLater();
+        return false;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed() &&
+            !m_done) {
+            m_done = true;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *const m_window;
+    QWindow *const m_handle;
+    const xcb_window_t m_id;
+    const QMargins m_assumed;
+    const OuterPlacement m_place;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -219,16 +291,21 @@ QSize outerFrameSize(QWidget *window)
     return window->size().grownBy(expectedFrame(c, window));
 }
 
-void moveOuterFrame(QWidget *window, QPoint outerTopLeft)
+void placeOuterFrame(QWidget *window, const OuterPlacement &place)
 {
     xcb_connection_t *c = x11::connection();
     if (window->isVisible() || !c) {
-        window->move(outerTopLeft); // the toolkit places the frame itself
+        window->move(place(window->frameGeometry().size())); // the toolkit places the frame
         return;
     }
     // The client goes inside the frame the manager will draw around it.
     const QMargins frame = expectedFrame(c, window);
-    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
+    placeClient(window, place(window->size().grownBy(frame)), frame);
+    // A manager that answered "no frame" may draw one all the same (mutter
+    // 48); one that did not answer (KWin) frames the window when it maps it,
+    // too late to be sure of placing it again before it is painted.
+    const auto told = toldFrame(c, nativeWindow(window));
+    if (told && told->isNull()) ReframeWatch::follow(window, frame, place);
 }
 
 } // namespace vellacort

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QPoint>
 #include <QSize>
 
@@ -18,8 +19,13 @@ void setStaysOnTop(QWidget *window, bool onTop);
 // window's own size.
 QSize outerFrameSize(QWidget *window);
 
-// Places the window so that its outer frame's top-left corner lands on
-// `outerTopLeft`, before or after it is shown.
-void moveOuterFrame(QWidget *window, QPoint outerTopLeft);
+// Where a window's outer frame goes, given the outer size it has.
+using OuterPlacement = std::function<QPoint(QSize outerSize)>;
+
+// Places the window's outer frame's top-left corner at `place(outer size)`,
+// before or after it is shown. A hidden window is placed for the frame it is
+// expected to get; if the manager answered that it draws none and then frames
+// the window all the same, it is placed once more, before it is painted.
+void placeOuterFrame(QWidget *window, const OuterPlacement &place);
 
 } // namespace vellacort

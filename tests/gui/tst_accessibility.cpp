@@ -71,7 +71,8 @@ struct Window {
         w = std::make_unique<frmMain>(platform);
         if (!w->Form_Load()) qFatal("load failed");
         w->show();
-        QApplication::setActiveWindow(w.get());
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) qFatal("window not active");
     }
     // Picks a terrain by name from the keyboard, as a user without a mouse does.
     void chooseTerrain(const QString &terrain)

@@ -7,6 +7,7 @@
 #include "platform/qtplatform.h"
 #include "report/errorreport.h"
 #include "tests/support/fakeplatform.h"
+#include "tests/support/screenreaderview.h"
 #include "widgets/appearance.h"
 
 #include <QAccessible>
@@ -489,8 +490,8 @@ void tst_help::tabChoosesTheControlInTheMode()
 
 void tst_help::keyboardHelpIsSpokenAndEscapeKeepsTheFocus()
 {
-    // The real popup, which no screen reader can see: its text goes to the
-    // window's notification object instead.
+    // The real popup, which no screen reader can see: its text is announced
+    // to the screen reader instead.
     auto platform = std::make_unique<PopupPlatform>();
     platform->copyShippedFiles();
     platform->copyShippedFiles({QStringLiteral("vellacort.hlp")});
@@ -499,23 +500,29 @@ void tst_help::keyboardHelpIsSpokenAndEscapeKeepsTheFocus()
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
     w->chkRiver->setFocus();
+    const QSize drawn = w->size();
+    const QList<QAccessible::Role> reviewedBefore = test::reviewedRoles(w);
 
     QTest::keyClick(w->chkRiver, Qt::Key_F1, Qt::ShiftModifier);
     QWidget *popup = visiblePopup();
     QVERIFY(popup);
-    auto *note = w->findChild<QWidget *>(QStringLiteral("Announcement"));
-    QVERIFY(note);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(note);
-    QVERIFY(iface);
-    QCOMPARE(iface->role(), QAccessible::Notification);
-    QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
-    QCOMPARE(iface->text(QAccessible::Name),
-             helpSpokenText(helpTopicToShow(m_platform->files(), 10)));
-    QVERIFY(iface->text(QAccessible::Name).startsWith(QLatin1String("River\n")));
-    QVERIFY(!iface->state().invisible);
-    // Nothing of it is drawn.
-    QVERIFY(note->geometry().isEmpty());
-    QVERIFY(note->parentWidget()->geometry().isEmpty());
+    const QString text = helpSpokenText(helpTopicToShow(m_platform->files(), 10));
+    QVERIFY(text.startsWith(QLatin1String("River\n")));
+    QStringList notes;
+    for (QAccessibleInterface *iface : test::accessiblesIn(w, false))
+        if (iface->role() == QAccessible::Notification) {
+            notes << iface->text(QAccessible::Name);
+            QVERIFY(!iface->state().invisible);
+            QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
+        }
+    // Qt 6.8 announces through an event of its own, which needs the real bus
+    // to be seen (the speech test); before it a notification object speaks.
+    QCOMPARE(notes, QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? QStringList() : QStringList{text});
+    // Nothing of it is drawn or met in a review of the window.
+    QCOMPARE(w->size(), drawn);
+    QCOMPARE(test::reviewedRoles(w), reviewedBefore);
+    QVERIFY(!reviewedBefore.contains(QAccessible::StatusBar));
+    QVERIFY(!reviewedBefore.contains(QAccessible::Notification));
 
     QTest::keyClick(popup, Qt::Key_Escape);
     QTRY_VERIFY(!visiblePopup());

@@ -237,7 +237,7 @@ void tst_mainwindow::tabOrder()
     FakePlatform p;
     frmMain w(p);
     w.show();
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.cboTerrain->setFocus();
     const QStringList expected = {"lstSpecials", "chkPolluted", "chkIMR(0)", "chkFixed(0)",
@@ -283,7 +283,7 @@ void tst_mainwindow::arrowKeysOnCheckBoxesFollowTabOrder()
     FakePlatform p;
     frmMain w(p);
     w.show();
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *start = w.findChild<QCheckBox *>(box);
     QVERIFY(start);

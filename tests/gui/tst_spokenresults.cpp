@@ -39,7 +39,7 @@ struct Window {
         w = std::make_unique<frmMain>(platform);
         if (!w->Form_Load()) return false;
         w->show();
-        QApplication::setActiveWindow(w.get());
+        w->activateWindow();
         return QTest::qWaitForWindowActive(w.get());
     }
     QWidget *control(const QString &name) const { return w->findChild<QWidget *>(name); }

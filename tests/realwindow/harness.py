@@ -157,8 +157,21 @@ class App:
         for name, content in (extra or {}).items():
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(content)
-        self.proc = subprocess.Popen([BIN], cwd=self.dir, env=dict(session.env, **(env or {})),
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # What the program prints goes to a file, never to a pipe that is
+        # read only at the end: Qt's accessibility bridge warns on stderr for
+        # every question about an object already gone (16 KB in a speech test
+        # with Orca 48, much more on a busy machine), and a program whose
+        # pipe is full blocks in its next write: it then answers neither the
+        # keyboard nor the screen reader.
+        out, self.log = tempfile.mkstemp(prefix="vellacort-output-", suffix=".log")
+        with os.fdopen(out, "wb") as f:
+            self.proc = subprocess.Popen([BIN], cwd=self.dir,
+                                         env=dict(session.env, **(env or {})),
+                                         stdout=f, stderr=subprocess.STDOUT)
+
+    def output(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
 
     def windows(self, title=None):
         args = ["xdotool", "search", "--all", "--pid", str(self.proc.pid), "--onlyvisible"]
@@ -186,10 +199,10 @@ class App:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        self.proc.stdout.close()
         # Return and Escape may be left held down if a window died under them.
         self.session.run(["xdotool", "keyup", "Return", "Escape"], check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+        os.remove(self.log)
 
 
 class RealWindowTest(unittest.TestCase):

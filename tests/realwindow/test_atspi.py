@@ -307,6 +307,16 @@ class ScreenReaderTest(AccessibilityBusTest):
 def client(argv):
     import pyatspi
 
+    # A role is named after its constant ("push button" for ROLE_PUSH_BUTTON),
+    # not by the text the library prints, which differs between versions
+    # (libatspi 2.46 "push button", 2.56 "button").
+    role_names = {value: name[len("ROLE_"):].lower().replace("_", " ")
+                  for name, value in vars(pyatspi).items()
+                  if name.startswith("ROLE_") and isinstance(value, int)}
+
+    def role(node):
+        return role_names.get(node.getRole(), "unknown")
+
     def application(pid):
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == pid:
@@ -327,7 +337,7 @@ def client(argv):
             actions = {action.getName(i): action.getKeyBinding(i) for i in range(action.nActions)}
         except NotImplementedError:
             pass
-        return {"role": node.getRoleName(), "name": node.name,
+        return {"role": role(node), "name": node.name,
                 "states": [pyatspi.stateToString(s) for s in node.getState().getStates()],
                 "actions": actions}
 
@@ -341,13 +351,13 @@ def client(argv):
     if command == "tree":
         return [describe(n) for n in walk(app)]
     if command == "act":
-        role, name, action_name = args[1:4]
+        wanted_role, name, action_name = args[1:4]
         for node in walk(app):
-            if node.getRoleName() == role and node.name == name:
+            if role(node) == wanted_role and node.name == name:
                 action = node.queryAction()
                 names = [action.getName(i) for i in range(action.nActions)]
                 return bool(action.doAction(names.index(action_name)))
-        raise LookupError("%s %r not found" % (role, name))
+        raise LookupError("%s %r not found" % (wanted_role, name))
     raise ValueError("unknown command " + command)
 
 

@@ -297,7 +297,10 @@ class DebianPackageTest(InstalledProgramChecks, RealWindowTest):
         self.assertEqual(self.field("Version"), project_version())
         self.assertEqual(os.path.basename(self.deb),
                          "vellacort_%s_%s.deb" % (project_version(), self.field("Architecture")))
-        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
+        # Debian 13 renamed the libraries whose interface has a time_t in it
+        # for its 64-bit time_t by adding "t64" (libqt6core6t64): either name.
+        depends = [re.sub(r"^(lib.+)t64$", r"\1", d.split()[0])
+                   for d in self.field("Depends").split(", ")]
         # Found by dpkg-shlibdeps, and the two it cannot see.
         for package in ("libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libxcb1",
                         "fonts-liberation", "qt6-qpa-plugins"):

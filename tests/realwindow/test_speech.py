@@ -192,10 +192,10 @@ class SpokenResultsTest(AccessibilityBusTest):
         return app, about
 
     def figures_now(self, app):
-        """The figures as the bus has them, as they are spoken."""
+        """The figures as the bus has them, in the words the program speaks them."""
         names = [c["name"] for c in self.bus.query("tree", app.proc.pid)
                  if c["role"] == "label" and FIGURE.match(c["name"])]
-        return ", ".join(names) + "."
+        return ", ".join(names)
 
     def focused(self, app):
         """The control that has the keyboard focus (a list's current item says
@@ -256,7 +256,8 @@ class SpokenResultsTest(AccessibilityBusTest):
 
         heard = self.spoken_by_step()
         self.write_transcript(heard)
-        results = {name: [t for t in said if FIGURES.fullmatch(t.rstrip("."))]
+        results = {name: [without_orca_stop(t) for t in said
+                          if FIGURES.fullmatch(without_orca_stop(t))]
                    for name, said in heard.items() if name != "all"}
 
         self.assertTrue(any(t.startswith(ABOUT_TITLE + " dialog") and
@@ -266,9 +267,10 @@ class SpokenResultsTest(AccessibilityBusTest):
         # the box's own "checked".
         for name, figures in expected.items():
             self.assertEqual(results[name], [figures], name)
-        said = heard["Irrigation"]
+        # The box's own "checked", then the figures alone: no role before them.
+        said = [without_orca_stop(t) for t in heard["Irrigation"]]
         self.assertIn("checked", said)
-        self.assertLess(said.index("checked"), said.index(expected["Irrigation"]))
+        self.assertEqual(said[said.index("checked"):], ["checked", expected["Irrigation"]])
         # Nothing is added when the figures stay, nor by moving, asking for
         # help or leaving the help.
         for name in ("OK", "to Irrigation", "Superhwy", "to Superhwy", "to Farm", "to River",
@@ -352,6 +354,12 @@ class SpokenResultsTest(AccessibilityBusTest):
         with open(os.path.join(out, name), "w") as f:
             for name, _ in self.steps[:-1]:
                 f.write("%s: %r\n" % (name, heard.get(name)))
+
+
+def without_orca_stop(utterance):
+    """What the program gave Orca to say: Orca 43 ends a message with a full
+    stop of its own, Orca 48 does not; nothing else is taken away."""
+    return utterance[:-1] if utterance.endswith(".") else utterance
 
 
 def topic_start(number):
