@@ -201,6 +201,16 @@ class ScreenReaderTest(AccessibilityBusTest):
         self.assertEqual([n for n in names if n != n.rstrip(" ")], [])
         self.assertEqual(self.figures(app), ["Food 0", "Shields 1", "Trade 0"])
 
+    def test_review_meets_no_object_that_is_never_drawn(self):
+        app, main = self.start_main()
+        # After a result has been announced, the object that carried it (on
+        # Qt 6.4) is still in the tree; a review must pass over it.
+        self.x.key(main, "Down")
+        self.wait_figures(app, ["Food 0", "Shields 1", "Trade 0"])
+        reviewed = self.bus.query("visible tree", app.proc.pid)
+        self.assertIn(("check box", "Polluted"), [(c["role"], c["name"]) for c in reviewed])
+        self.assertEqual([c for c in reviewed if c["role"] in ("status bar", "notification")], [])
+
     def test_boxes_and_options_expose_their_states(self):
         app, _ = self.start_main()
         options = {c["name"]: "checked" in c["states"] for c in self.controls(app)
@@ -350,6 +360,14 @@ def client(argv):
         return None
     if command == "tree":
         return [describe(n) for n in walk(app)]
+    if command == "visible tree":
+        # What a review walks: only into objects that say they are visible.
+        def visible(node):
+            for child in node:
+                if child is not None and child.getState().contains(pyatspi.STATE_VISIBLE):
+                    yield child
+                    yield from visible(child)
+        return [describe(n) for n in visible(app)]
     if command == "act":
         wanted_role, name, action_name = args[1:4]
         for node in walk(app):

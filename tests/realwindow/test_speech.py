@@ -343,10 +343,14 @@ class SpokenResultsTest(AccessibilityBusTest):
         for name, said in heard.items():
             for text in said:
                 self.assertNotRegex(text, r"(Desert|Glacier|Forest) {2,}", name)
-        # Moving says no figures. (What the review reads of the announcement
-        # object itself is the announcement's own matter.)
+        # Moving says no figures.
         for name in ("open the list", "to Glacier", "to Polluted"):
             self.assertEqual(results.get(name, []), [], name)
+        # The review reads the controls, not the object that carries the
+        # announcements and is never drawn.
+        reviewed = [t for name, said in heard.items() if name.startswith("review") for t in said]
+        self.assertTrue(any("Polluted" in t for t in reviewed), reviewed)
+        self.assertEqual([t for t in reviewed if "statusbar" in t or "status bar" in t], [])
 
     def write_transcript(self, heard, name="speech-transcript.txt"):
         out = os.environ.get("VELLACORT_TEST_OUTPUT", tempfile.gettempdir())
