@@ -25,7 +25,8 @@ from test_atspi import FIGURE, AccessibilityBusTest, skip_reason as bus_skip_rea
 ABOUT_TITLE = "About Vellacort T.Y.C."
 RECORD = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d{6}) - SPEECH OUTPUT: '(.*)$")
 CONTROLS = ("check box", "combo box", "push button", "radio button", "list")
-SPOKEN = re.compile(r"^(.*?)' ?\{'established'", re.S)
+# The voice follows the text as one setting, or in flat review as a list.
+SPOKEN = re.compile(r"^(.*?)' ?\[?\{'established'", re.S)
 FIGURES = re.compile(r"Food -?\d+, Shields -?\d+, Trade -?\d+")
 # A step is over when Orca has had time to present its events.
 STEP_PAUSE = 1.5
@@ -214,12 +215,18 @@ class SpokenResultsTest(AccessibilityBusTest):
                              for c in self.bus.query("tree", app.proc.pid)),
                  timeout=5, what="the Help menu")
 
-    def test_keyboard_session(self):
+    def past_the_about_box(self):
+        """Starts the program and presses OK in its start-up box by key;
+        returns the program and its main window, active and settled."""
         app, about = self.start_program()
         self.step("OK", about, "Return")
         main = app.wait_window("^Vellacort Tile Yield Calculator$")
         wait_for(lambda: self.x.active_window() == main, timeout=5, what="the main window active")
         time.sleep(STEP_PAUSE)
+        return app, main
+
+    def test_keyboard_session(self):
+        app, main = self.past_the_about_box()
         expected = {}
         # The focus starts on Type; Desert is the first terrain.
         self.step("Type: Desert", main, "Down")
@@ -292,11 +299,7 @@ class SpokenResultsTest(AccessibilityBusTest):
         self.assertEqual(terrain_after_mode, expected["Type: next terrain"])
 
     def test_list_pick_assistive_toggle_and_review(self):
-        app, about = self.start_program()
-        self.step("OK", about, "Return")
-        main = app.wait_window("^Vellacort Tile Yield Calculator$")
-        wait_for(lambda: self.x.active_window() == main, timeout=5, what="the main window active")
-        time.sleep(STEP_PAUSE)
+        app, main = self.past_the_about_box()
         expected = {}
         self.step("Type: Desert", main, "Down")
         expected["Type: Desert"] = self.figures_now(app)
