@@ -85,6 +85,34 @@ class KeyboardOnlyTest(AccessibilityBusTest):
         self.assertFigures(app, ["Food 1", "Shields 1", "Trade 0"])
         self.assertEqual(self.x.active_window(), main)
 
+    def switch_back_from(self, window):
+        """Makes `window` active (from outside), then presses Alt+Tab as a
+        person types it: Alt held, Tab once."""
+        self.x.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+        wait_for(lambda: self.x.active_window() == window, timeout=5, what="the other window")
+        time.sleep(0.3)
+        self.x.run(["xdotool", "keydown", "alt"])
+        time.sleep(0.1)
+        self.x.run(["xdotool", "key", "Tab"])
+        time.sleep(0.2)
+        self.x.run(["xdotool", "keyup", "alt"])
+
+    def switcher_switches(self, window):
+        """Whether Alt+Tab leaves `window` for a second ordinary window: a
+        session whose manager shows no switcher switches nothing."""
+        second = subprocess.Popen(["xmessage", "-name", "vellacort-second", "a second window"],
+                                  env=self.x.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(second.wait)
+        self.addCleanup(second.kill)
+        known = set(self.x.clients())
+        other = wait_for(lambda: [w for w in self.x.clients() if w not in known],
+                         what="a second window")[0]
+        self.x.settle(other, "a second window")
+        self.switch_back_from(window)
+        time.sleep(1)
+        return self.x.active_window() != window
+
     def test_alt_tab_from_another_window_back_to_the_start_up_box(self):
         app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
                               "XDG_RUNTIME_DIR": self.bus.runtime})
@@ -100,14 +128,7 @@ class KeyboardOnlyTest(AccessibilityBusTest):
         self.x.settle(cover, "another window")
         # The user switches to the other window (here from outside), then back
         # with Alt held and Tab pressed once, as a person types it.
-        self.x.run(["xdotool", "windowactivate", "--sync", str(cover)], check=False)
-        wait_for(lambda: self.x.active_window() == cover, timeout=5, what="the other window")
-        time.sleep(0.3)
-        self.x.run(["xdotool", "keydown", "alt"])
-        time.sleep(0.1)
-        self.x.run(["xdotool", "key", "Tab"])
-        time.sleep(0.2)
-        self.x.run(["xdotool", "keyup", "alt"])
+        self.switch_back_from(cover)
         # Out of the taskbar under every manager.
         self.assertIn("SKIP_TASKBAR", self.x.wm_state(box))
         if WM in SWITCHER_IS_TASKBAR:
@@ -115,7 +136,13 @@ class KeyboardOnlyTest(AccessibilityBusTest):
             self.assertEqual(self.x.active_window(), cover,
                              "%s now lists the box in Alt+Tab: see docs/development.md" % WM)
             return
-        self.assertActiveWithFocus(app, box, "the About box", ("push button", "OK"))
+        try:
+            self.assertActiveWithFocus(app, box, "the About box", ("push button", "OK"))
+        except AssertionError:
+            if not self.switcher_switches(cover):
+                self.skipTest("Alt+Tab switches no windows at all in this %s session (KWin 6's "
+                              "switcher needs Plasma's QML modules)" % WM)
+            raise
         self.type("Return")
         app.wait_window(MAIN)
 
