@@ -8,7 +8,8 @@
 namespace vellacort::datatool {
 namespace {
 
-QString quoted(const QString &name)
+// A record's name in a change line: in quotes, as every message shows input.
+QString inQuotes(const QString &name)
 {
     return u'"' + visible(name) + u'"';
 }
@@ -19,7 +20,10 @@ FileChanges changesOf(const NamedBytes &current, const QList<Record> &records)
     FileChanges changes{current.shown, {}};
     const QList<Record> old = wholeRecords<Record>(current.bytes);
     const auto record = [&](qsizetype i, const QString &name) {
-        return QStringLiteral("%1: record %2, %3").arg(current.shown).arg(i + 1).arg(quoted(name));
+        return QStringLiteral("%1: record %2, %3")
+            .arg(current.shown)
+            .arg(i + 1)
+            .arg(inQuotes(name));
     };
     for (qsizetype i = 0; i < old.size() && i < records.size(); ++i) {
         const Record &was = old[i];
@@ -27,7 +31,7 @@ FileChanges changesOf(const NamedBytes &current, const QList<Record> &records)
         QStringList fields;
         std::optional<QString> hint;
         if (unpadded(was.Name) != unpadded(is.Name)) {
-            fields << QStringLiteral("Name %1 → %2").arg(quoted(was.Name), quoted(is.Name));
+            fields << QStringLiteral("Name %1 → %2").arg(inQuotes(was.Name), inQuotes(is.Name));
             hint = retypingHint(unpadded(was.Name), unpadded(is.Name));
         }
         for (const NumberField<Record> &field : RecordFields<Record>::numbers)
