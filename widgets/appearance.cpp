@@ -133,13 +133,18 @@ QColor nearestReadable(const QColor &colour, const QColor &against)
         const auto mix = [&](int from) { return from + (target - from) * step / 255; };
         return QColor(mix(rgb.red()), mix(rgb.green()), mix(rgb.blue()));
     };
-    for (int step = 0; step <= 255; ++step) {
-        const QColor lighter = towards(255, step), darker = towards(0, step);
-        if (contrastRatio(lighter, against) >= kChosenContrast) return lighter;
-        if (contrastRatio(darker, against) >= kChosenContrast) return darker;
+    // On a grey of middle luminance not even white or black reaches the aim
+    // (each gives about 4.58 to 1 there), but both still reach the least.
+    for (const double aim : {kChosenContrast, kTextContrast}) {
+        for (int step = 0; step <= 255; ++step) {
+            const QColor lighter = towards(255, step), darker = towards(0, step);
+            if (contrastRatio(lighter, against) >= aim) return lighter;
+            if (contrastRatio(darker, against) >= aim) return darker;
+        }
     }
-    // Not reached: white or black reads on any colour (at least 4.58 to 1).
-    return rgb;
+    return contrastRatio(Qt::white, against) > contrastRatio(Qt::black, against)
+               ? QColor(Qt::white)
+               : QColor(Qt::black);
 }
 
 QColor figureBlue(const QColor &background)

@@ -37,7 +37,8 @@ constexpr double kChosenContrast = 4.7;
 
 // The one rule for a colour that must read against another: `colour` itself
 // where the two reach kChosenContrast, otherwise the colour nearest to it
-// that does, lightened towards white or darkened towards black.
+// that does, lightened towards white or darkened towards black (on the few
+// greys where none does, the nearest that reaches kTextContrast).
 QColor nearestReadable(const QColor &colour, const QColor &against);
 
 // The figures' colour over `background`: pure blue on every light dialog

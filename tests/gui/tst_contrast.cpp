@@ -156,6 +156,8 @@ void tst_contrast::figureBlueReachesTheRatio_data()
     QTest::newRow("near black") << QColor(0x22, 0x20, 0x20) << QColor();
     QTest::newRow("black") << QColor(0, 0, 0) << QColor();
     QTest::newRow("mid grey") << QColor(0x80, 0x80, 0x80) << QColor();
+    // Where neither white nor black reaches the aim of 4.7 to 1.
+    QTest::newRow("hardest grey") << QColor(0x76, 0x76, 0x76) << QColor();
     QTest::newRow("blue itself") << QColor(0, 0, 255) << QColor();
 }
 
