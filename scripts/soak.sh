@@ -20,10 +20,10 @@ build=${VELLACORT_SOAK_BUILD:-build/test}
 ctest_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
-    -n) runs=$2; shift 2 ;;
+    -n) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     --load) load=true; shift ;;
-    -j) jobs=$2; shift 2 ;;
-    -b) build=$2; shift 2 ;;
+    -j) jobs=${2:-4}; shift $(($# > 1 ? 2 : 1)) ;;
+    -b) build=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) ctest_args+=("$1"); shift ;;
     esac
@@ -70,7 +70,7 @@ if $load; then
     load_pid=$!
     echo "soak: load on $(nproc) cores, stress-ng pid $load_pid"
 fi
-echo "soak: $runs runs of the real-window tests in $build, logs in $logs"
+echo "soak: the real-window tests, $runs times, in $build; logs in $logs"
 
 for i in $(seq 1 "$runs"); do
     start=$SECONDS
