@@ -38,6 +38,7 @@ test_packages=(
     clang-format-19
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     autopkgtest
+    stress-ng
 )
 
 case "${1:-test}" in

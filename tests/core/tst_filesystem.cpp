@@ -328,45 +328,64 @@ void tst_filesystem::newFileModes()
 }
 
 // What replaces a file takes its permissions, and through a symbolic link
-// replaces the file it leads to: the link stays, pointing where it did.
+// replaces the file it leads to: the link stays, pointing where it did. Each
+// folder whose entries changed is synced once, and its descriptor closed.
 void tst_filesystem::replacementKeepsModeAndLink_data()
 {
     QTest::addColumn<QString>("link"); // what Terrain.dat is a link to; empty: no link
     QTest::addColumn<int>("mode");
-    QTest::newRow("read-only for the others") << QString() << 0600;
-    QTest::newRow("read-only for all") << QString() << 0444;
-    QTest::newRow("group-writable") << QString() << 0664;
-    QTest::newRow("a link in the folder") << "real.dat" << 0640;
-    QTest::newRow("a link to another folder") << "store/real.dat" << 0600;
-    QTest::newRow("a link to a link") << "second" << 0640;
+    QTest::addColumn<QString>("folder"); // where the file system works; empty: the test's
+    QTest::addColumn<int>("synced");     // folders synced
+    QTest::newRow("read-only for the others") << QString() << 0600 << QString() << 1;
+    QTest::newRow("read-only for all") << QString() << 0444 << QString() << 1;
+    QTest::newRow("group-writable") << QString() << 0664 << QString() << 1;
+    QTest::newRow("a link in the folder") << "real.dat" << 0640 << QString() << 1;
+    QTest::newRow("a link to another folder") << "store/real.dat" << 0600 << QString() << 2;
+    QTest::newRow("a link to a link") << "second" << 0640 << QString() << 2;
+    // Its real folder is the same one: no second sync.
+    QTest::newRow("the folder reached through a link") << QString() << 0640 << "via" << 1;
 }
 
 void tst_filesystem::replacementKeepsModeAndLink()
 {
     QFETCH(QString, link);
     QFETCH(int, mode);
+    QFETCH(QString, folder);
+    QFETCH(int, synced);
     QVERIFY(QDir(m_dir->path()).mkdir("store"));
+    QVERIFY(QFile::link("store", m_dir->filePath("via")));
+    const QString at = folder.isEmpty() ? QString() : folder + u'/';
     const QString target = link == "second" ? QStringLiteral("store/real.dat") : link;
-    const QString real = m_dir->filePath(link.isEmpty() ? QStringLiteral("Terrain.dat") : target);
-    touch(link.isEmpty() ? QStringLiteral("Terrain.dat") : target, "old");
+    const QString real =
+        m_dir->filePath(at + (link.isEmpty() ? QStringLiteral("Terrain.dat") : target));
+    touch(at + (link.isEmpty() ? QStringLiteral("Terrain.dat") : target), "old");
     if (link == "second") QVERIFY(QFile::link(target, m_dir->filePath("second")));
     if (!link.isEmpty()) QVERIFY(QFile::link(link, m_dir->filePath("Terrain.dat")));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
 
-    DiskFileSystem files(m_dir->path());
+    // The test's folder by its real path, so that only the rows' own links
+    // lead elsewhere.
+    const QString dir = QFileInfo(m_dir->path()).canonicalFilePath() +
+                        (folder.isEmpty() ? QString() : u'/' + folder);
+    FaultySystemCalls system;
+    DiskFileSystem files(dir, system);
     QString name;
     const int f = files.createTemporary(".Terrain.dat.", name);
     files.write(f, "new");
     files.flush(f);
     files.close(f);
+    system.calls.clear();
     files.rename(name, "Terrain.dat");
 
+    QStringList syncs;
+    for (int i = 0; i < synced; ++i)
+        syncs << "open" << "close";
+    QCOMPARE(system.calls, syncs);
     QCOMPARE(readFile(real), QByteArray("new"));
     QCOMPARE(modeOf(real), mode);
-    QCOMPARE(QFileInfo(m_dir->filePath("Terrain.dat")).symLinkTarget(),
+    QCOMPARE(QFileInfo(m_dir->filePath(at + "Terrain.dat")).symLinkTarget(),
              link.isEmpty() ? QString() : QFileInfo(m_dir->filePath(link)).absoluteFilePath());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).filter(".Terrain"),
-             QStringList());
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(".Terrain"), QStringList());
 }
 
 // A temporary file that was neither renamed nor removed goes with the file

@@ -189,6 +189,9 @@ void tst_about::controls()
              QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
     if (auto *label = qobject_cast<QLabel *>(w); label && !text.isEmpty())
         QCOMPARE(label->text(), text);
+    // A caption shows as written, never as markup.
+    if (auto *label = qobject_cast<QLabel *>(w); label && label->pixmap().isNull())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     if (auto *button = qobject_cast<QPushButton *>(w)) QCOMPARE(button->text(), text);
     if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
         // Before the load: the design's initial text.

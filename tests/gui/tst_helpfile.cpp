@@ -22,6 +22,13 @@ QStringList described(const HelpFileContents &contents)
     return out;
 }
 
+// A sound file of exactly `size` bytes: one topic, then a comment filling it up.
+QByteArray helpFileOfSize(qsizetype size)
+{
+    const QByteArray topic("[2] T\nx\n");
+    return topic + QByteArray(size - topic.size(), '#');
+}
+
 QByteArray shippedHelpFile()
 {
     QFile f(shareDir() + QStringLiteral("/vellacort.hlp"));
@@ -60,6 +67,7 @@ void tst_helpfile::parses_data()
         << QByteArray("[5] T\n\n\nbody\n\n\n[6] U\nmore") << QStringList{"5|T|body", "6|U|more"};
     QTest::newRow("topics in any order")
         << QByteArray("[10] Z\nz\n[2] A\na\n") << QStringList{"2|A|a", "10|Z|z"};
+    QTest::newRow("lowest number") << QByteArray("[1] Min\nx") << QStringList{"1|Min|x"};
     QTest::newRow("largest number")
         << QByteArray("[2147483647] Max\nx") << QStringList{"2147483647|Max|x"};
     QTest::newRow("markup is text") << QByteArray("[2] <b>T</b>\n<i>x</i> &amp; y")
@@ -68,6 +76,7 @@ void tst_helpfile::parses_data()
                                     << QStringList{QStringLiteral("2|Caf\u00e9|na\u00efve\tok")};
     QTest::newRow("bracket later in a line is text")
         << QByteArray("[2] T\nsee [3] below") << QStringList{"2|T|see [3] below"};
+    QTest::newRow("largest size") << helpFileOfSize(kHelpFileMaxBytes) << QStringList{"2|T|x"};
 }
 
 void tst_helpfile::parses()
@@ -113,8 +122,8 @@ void tst_helpfile::damage_data()
     QTest::newRow("binary") << QByteArray("[2] T\n\0\0\0", 9) << "line 2: a control character";
     QTest::newRow("empty") << QByteArray() << "the file holds no topics";
     QTest::newRow("comments only") << QByteArray("# nothing\n\n") << "the file holds no topics";
-    QTest::newRow("too large") << (QByteArray("[2] T\n") + QByteArray(kHelpFileMaxBytes, 'x'))
-                               << "the file is larger than 256 KiB";
+    QTest::newRow("one byte too large")
+        << helpFileOfSize(kHelpFileMaxBytes + 1) << "the file is larger than 256 KiB";
 }
 
 void tst_helpfile::damage()
@@ -157,8 +166,9 @@ void tst_helpfile::lookUp_data()
                                   << "The help file vellacort.hlp is not in the program's folder";
     QTest::newRow("damaged file") << QByteArray("[2] T\n[3] U\nx\n") << 2 << "Help file damaged"
                                   << "vellacort.hlp is damaged (line 1: topic 2 has no text)";
-    QTest::newRow("too large file")
-        << QByteArray(kHelpFileMaxBytes + 1, '#') << 2 << "Help file damaged"
+    QTest::newRow("largest file") << helpFileOfSize(kHelpFileMaxBytes) << 2 << "T" << "x";
+    QTest::newRow("one byte too large")
+        << helpFileOfSize(kHelpFileMaxBytes + 1) << 2 << "Help file damaged"
         << "larger than 256 KiB";
 }
 

@@ -208,6 +208,19 @@ class App:
 class RealWindowTest(unittest.TestCase):
     """Base class: one X session per test class, one program per test."""
 
+    def run(self, result=None):
+        # With VELLACORT_TEST_TIMES naming a file, each test appends its
+        # duration there, set-up and clean-up included (scripts/soak.sh).
+        times = os.environ.get("VELLACORT_TEST_TIMES")
+        start = time.monotonic()
+        try:
+            return super().run(result)
+        finally:
+            if times:
+                with open(times, "a") as f:
+                    f.write("%s\t%s\t%.2f\n" % (os.environ.get("VELLACORT_TEST_NAME", WM),
+                                                 self.id(), time.monotonic() - start))
+
     @classmethod
     def setUpClass(cls):
         if not BIN:
