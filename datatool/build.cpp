@@ -68,9 +68,10 @@ const Command &buildEntry()
     static const Command command = {
         QStringLiteral("build"),
         QStringLiteral("Writes Terrain.dat and Special.dat from terrain.csv and special.csv."),
+        {dirArgument()},
         {outputOption(), keepNames, dryRun},
         [](const Invocation &run) {
-            return buildCommand(run.in, run.out, run.output, run.errors,
+            return buildCommand(run.in(), run.out, run.output, run.errors,
                                 {run.options.isSet(keepNames), run.options.isSet(dryRun)});
         }};
     return command;

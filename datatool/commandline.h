@@ -1,9 +1,16 @@
 #pragma once
 
+#include "datatool/command.h"
+
 #include <QIODevice>
+#include <QList>
 #include <QStringList>
 
 namespace vellacort::datatool {
+
+// The commands, in the order the help lists them: the one list of them, which
+// the completion, the manual page and the README are tested against.
+const QList<Command> &commands();
 
 // Runs a command line, the program's name first: the command may stand
 // before, between or after its options.
