@@ -34,6 +34,10 @@ public:
     // Whether the row has as many fields as the header; noted when not.
     bool hasEveryColumn(const QList<CsvField> &row);
 
+    // The field of the column named `column` in a row that has every column;
+    // none when the header does not have it.
+    const CsvField *field(const QList<CsvField> &row, const QString &column) const;
+
     void note(TextPosition at, const QString &message);
 
 private:
@@ -45,7 +49,7 @@ private:
 
     QString m_shown;
     QStringList m_columns;
-    qsizetype m_optionalFrom = 0; // the first optional column, which holds text
+    QStringList m_optional; // the optional columns, which hold text
     char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;

@@ -25,6 +25,7 @@ extern const QStringList kSpecialColumns;
 
 // terrain.csv may end in the names of the specials its numbers point to, so
 // that a sorted special.csv is noticed; dump writes them, build checks them.
+// They are the fields' namesColumn, in the fields' order.
 extern const QStringList kSpecialNameColumns;
 
 // The header row, then one line per record; names without their padding.
