@@ -206,6 +206,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
                         terrainNotes);
     FieldChecks terrainChecks(terrainFile, kept.all, kept.terrains);
+    tables.emptyTerrainRows = terrainFile.emptyRows();
     // Names are checked against special.csv only when it was read without fault.
     const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {

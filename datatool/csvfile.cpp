@@ -99,6 +99,10 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
              QStringLiteral("no records: each line after the header is one record"));
     } else {
         takeOtherSeparators();
+        if (m_rows.isEmpty()) return;
+        const int last = m_rows.last().first().at.line;
+        for (const int line : csv.emptyLines)
+            if (line > first.first().at.line && line < last) m_emptyRows << line;
     }
 }
 

@@ -26,6 +26,9 @@ public:
     // The records the file was meant to hold: its rows and the lines lost to
     // a quoting fault.
     int records() const { return int(m_rows.size()) + m_faultyLines; }
+    // The lines between the header and the last row that hold nothing or
+    // only empty fields: a spreadsheet's row whose cells were emptied.
+    const QList<int> &emptyRows() const { return m_emptyRows; }
 
     // Whether the row's fields are to be checked: not once the file has
     // kMostProblems problems, and the first row left so is noted.
@@ -53,6 +56,7 @@ private:
     char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;
+    QList<int> m_emptyRows;
     int m_faultyLines = 0;
     bool m_checking = true;
 };

@@ -13,7 +13,8 @@ namespace vellacort::datatool {
 struct DataTables {
     QList<TerrainRecord> terrains;
     QList<SpecialRecord> specials;
-    QStringList notes; // how a file was read when not as plain UTF-8, a line each
+    QStringList notes;           // how a file was read when not as plain UTF-8, a line each
+    QList<int> emptyTerrainRows; // the lines of terrain.csv emptied between its records
 };
 
 inline const QString kTerrainCsv = QStringLiteral("terrain.csv");
