@@ -121,7 +121,7 @@ void tst_commandlist::completion()
     const QString script = sourceFile("datatool/vellacort-data.bash");
     const auto listed = matched(script, QStringLiteral("^\\s*local commands='([^']*)'$"));
     QVERIFY(listed.hasMatch());
-    QCOMPARE(words(listed.captured(1)), commandNames());
+    QCOMPARE(words(listed.captured(1)).join(u' '), commandNames().join(u' '));
 
     const auto table = matched(script, QStringLiteral("^\\s*local -A options=\\(\\n((?:.*\\n)*?)"
                                                       "\\s*\\)$"));
@@ -138,14 +138,14 @@ void tst_commandlist::completion()
             options << longest(o);
             if (!o.valueName().isEmpty()) valued << spellings(o);
         }
-        QCOMPARE(words(e.captured(2)), options);
+        QCOMPARE(words(e.captured(2)).join(u' '), options.join(u' '));
     }
     if (it.hasNext()) QFAIL(qPrintable("not a command: " + it.next().captured(1)));
-    QCOMPARE(named, commandNames());
+    QCOMPARE(named.join(u' '), commandNames().join(u' '));
 
     const auto withValue = matched(script, QStringLiteral("^\\s*local valued='([^']*)'$"));
     QVERIFY(withValue.hasMatch());
-    QCOMPARE(sorted(words(withValue.captured(1))), sorted(valued));
+    QCOMPARE(sorted(words(withValue.captured(1))).join(u' '), sorted(valued).join(u' '));
 }
 
 // One line for each command: its name, its folders and its options.
@@ -174,7 +174,7 @@ void tst_commandlist::manualSynopsis()
         }
         for (const FolderArgument &a : c->folders)
             expected << (a.fallback ? QStringLiteral("[%1]").arg(a.name) : a.name);
-        QCOMPARE(folders, expected);
+        QCOMPARE(folders.join(u' '), expected.join(u' '));
 
         QStringList given, unknown;
         for (const QString &spelt : optionsNamed(entry.mid(1).join(QLatin1Char('\n')))) {
@@ -186,10 +186,10 @@ void tst_commandlist::manualSynopsis()
         QStringList options;
         for (const QCommandLineOption &o : c->options)
             options << longest(o);
-        QCOMPARE(unknown, QStringList());
-        QCOMPARE(sorted(given), sorted(options));
+        QCOMPARE(unknown.join(u' '), QString());
+        QCOMPARE(sorted(given).join(u' '), sorted(options).join(u' '));
     }
-    QCOMPARE(named, commandNames());
+    QCOMPARE(named.join(u' '), commandNames().join(u' '));
 }
 
 // COMMANDS describes each command, and OPTIONS each option with the
@@ -201,7 +201,7 @@ void tst_commandlist::manualCommandsAndOptions()
     for (const QStringList &entry : split(section(page, QStringLiteral("COMMANDS")), ".TP"))
         if (const auto m = matched(entry.first(), QStringLiteral("^\\.B (\\S+)$")); m.hasMatch())
             described << m.captured(1);
-    QCOMPARE(described, commandNames());
+    QCOMPARE(described.join(u' '), commandNames().join(u' '));
 
     // Each option by its longest name, with the commands it is said to be of.
     QMap<QString, QStringList> said;
@@ -223,9 +223,10 @@ void tst_commandlist::manualCommandsAndOptions()
     for (const Command &c : commands())
         for (const QCommandLineOption &o : c.options)
             expected[longest(o)] << c.name;
-    QCOMPARE(said.keys(), expected.keys());
+    QCOMPARE(QStringList(said.keys()).join(u' '), QStringList(expected.keys()).join(u' '));
     for (auto it = expected.begin(); it != expected.end(); ++it)
-        QCOMPARE(said.value(it.key()), it.value());
+        QCOMPARE(it.key() + ": " + said.value(it.key()).join(u' '),
+                 it.key() + ": " + it.value().join(u' '));
 }
 
 // Its section on the data files has a point for each command.
@@ -241,7 +242,7 @@ void tst_commandlist::readme()
     for (auto it = point.globalMatch(part); it.hasNext();)
         pointed << it.next().captured(1);
     pointed.removeDuplicates();
-    QCOMPARE(pointed, commandNames());
+    QCOMPARE(pointed.join(u' '), commandNames().join(u' '));
 }
 
 QTEST_GUILESS_MAIN(tst_commandlist)
