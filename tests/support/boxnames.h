@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <QStringList>
+#include <utility>
 
 namespace vellacort::test {
 
@@ -29,18 +30,6 @@ consteval bool inBoxOrder()
     return true;
 }
 static_assert(inBoxOrder(), "kBoxNames lists every box once, in Box order");
-
-// The names in Box order.
-inline const QStringList &boxNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const auto &[box, name] : kBoxNames)
-            list << QLatin1String(name);
-        return list;
-    }();
-    return names;
-}
 
 inline std::optional<Box> boxNamed(const QString &name)
 {
