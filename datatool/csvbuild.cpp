@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <QHash>
 
 namespace vellacort::datatool {
 namespace {
@@ -99,7 +98,7 @@ public:
         return name;
     }
 
-    std::optional<std::int16_t> number(const CsvField &field, const QString &column)
+    std::optional<std::int16_t> number(const CsvField &field, QLatin1StringView column)
     {
         if (const auto n = wholeNumber(field.text)) return n;
         m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
@@ -113,40 +112,40 @@ private:
     const QSet<QString> &m_held;
 };
 
-// A record's name and numbers from a row, each by its column; each is
-// missing when it is wrong, all of them when the row has too many or too few
-// fields.
-struct RowValues {
-    std::optional<QString> name;
-    QHash<QString, std::optional<std::int16_t>> numbers;
+// A record from a row, each field from the column of its name: the fields
+// that are right, and those that are not; nothing when the row has too many
+// or too few fields.
+template <typename Record> struct RowValues {
+    Record record;
+    bool nameRight = false;
+    QList<const NumberField<Record> *> wrong;
 
-    bool complete() const
+    bool complete() const { return nameRight && wrong.isEmpty(); }
+    std::optional<std::int16_t> number(const NumberField<Record> &field) const
     {
-        return name && std::all_of(numbers.begin(), numbers.end(),
-                                   [](const auto &n) { return n.has_value(); });
+        if (wrong.contains(&field)) return std::nullopt;
+        return record.*field.member;
     }
 };
 
 template <typename Record>
-std::optional<RowValues> rowValues(FieldChecks &check, CsvFile &file, const QList<CsvField> &row)
+std::optional<RowValues<Record>> rowValues(FieldChecks &check, CsvFile &file,
+                                           const QList<CsvField> &row)
 {
     if (!file.checks(row) || !file.hasEveryColumn(row)) return std::nullopt;
-    RowValues values;
-    values.name = check.name(*file.field(row, kNameField));
+    RowValues<Record> values;
+    if (const auto name = check.name(*file.field(row, kNameField))) {
+        values.record.Name = *name;
+        values.nameRight = true;
+    }
     for (const NumberField<Record> &field : RecordFields<Record>::numbers) {
-        const QString column = QLatin1String(field.name);
-        values.numbers.insert(column, check.number(*file.field(row, column), column));
+        const QLatin1StringView column(field.name);
+        if (const auto n = check.number(*file.field(row, column), column))
+            values.record.*field.member = *n;
+        else
+            values.wrong << &field;
     }
     return values;
-}
-
-template <typename Record> Record recordOf(const RowValues &values)
-{
-    Record r;
-    r.Name = *values.name;
-    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
-        r.*field.member = *values.numbers.value(QLatin1String(field.name));
-    return r;
 }
 
 // What is wrong when a terrain's special `number`, of `field`, is not the
@@ -198,7 +197,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
         FieldChecks specialChecks(specialFile, kept.all, kept.specials);
         for (const QList<CsvField> &row : specialFile.rows()) {
             const auto v = rowValues<SpecialRecord>(specialChecks, specialFile, row);
-            if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+            if (v && v->complete()) tables.specials << v->record;
         }
         specialCount = specialFile.records();
     }
@@ -214,16 +213,16 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
         if (!v) continue;
         bool ok = v->complete();
         for (const NumberField<TerrainRecord> *field : kSpecialNumbers) {
-            const QString column = QLatin1String(field->name);
-            const std::optional<std::int16_t> number = v->numbers.value(column);
+            const std::optional<std::int16_t> number = v->number(*field);
             if (!number) continue;
             if (const auto fault =
                     specialNumberFault(*field, *number, specialCount, special.shown)) {
-                terrainFile.note(terrainFile.field(row, column)->at, *fault);
+                terrainFile.note(terrainFile.field(row, QLatin1StringView(field->name))->at,
+                                 *fault);
                 ok = false;
                 continue;
             }
-            const CsvField *name = terrainFile.field(row, QLatin1String(field->namesColumn));
+            const CsvField *name = terrainFile.field(row, QLatin1StringView(field->namesColumn));
             if (!specialsRead || !name) continue;
             if (const auto mismatch = specialNameMismatch(*field, *number, name->text,
                                                           tables.specials, special.shown)) {
@@ -231,7 +230,7 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
                 ok = false;
             }
         }
-        if (ok) tables.terrains << recordOf<TerrainRecord>(*v);
+        if (ok) tables.terrains << v->record;
     }
     // In the order of the lines, terrain.csv first.
     tables.notes = terrainNotes + tables.notes;

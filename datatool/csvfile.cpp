@@ -162,6 +162,12 @@ bool CsvFile::hasEveryColumn(const QList<CsvField> &row)
     return false;
 }
 
+const CsvField *CsvFile::field(const QList<CsvField> &row, QLatin1StringView column) const
+{
+    const qsizetype at = m_columns.indexOf(column);
+    return at < 0 ? nullptr : &row[at];
+}
+
 const CsvField *CsvFile::field(const QList<CsvField> &row, const QString &column) const
 {
     const qsizetype at = m_columns.indexOf(column);

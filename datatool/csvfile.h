@@ -39,6 +39,7 @@ public:
 
     // The field of the column named `column` in a row that has every column;
     // none when the header does not have it.
+    const CsvField *field(const QList<CsvField> &row, QLatin1StringView column) const;
     const CsvField *field(const QList<CsvField> &row, const QString &column) const;
 
     void note(TextPosition at, const QString &message);
