@@ -21,7 +21,7 @@ enum ExitCode : int { ExitSuccess = 0, ExitBadData = 1, ExitUsage = 2 };
 struct FolderArgument {
     QString name;
     QString description;
-    std::optional<QString> fallback;
+    std::optional<QString> fallback = std::nullopt;
 };
 
 // What a command is run with: its folders, opened, its parsed options, and

@@ -108,6 +108,23 @@ const Command *commandOn(const QStringList &arguments)
 
 } // namespace
 
+GivenFolders givenFolders(const Command &command, const QStringList &given)
+{
+    const qsizetype wanted = command.folders.size();
+    if (given.size() > wanted)
+        return {{}, QStringLiteral("too many arguments: '%1'").arg(quoted(given[wanted]))};
+    QStringList folders;
+    for (const FolderArgument &a : command.folders) {
+        if (folders.size() < given.size())
+            folders << given[folders.size()];
+        else if (a.fallback)
+            folders << *a.fallback;
+        else
+            return {{}, QStringLiteral("no %1 given").arg(a.name)};
+    }
+    return {folders, {}};
+}
+
 int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &errors)
 {
     const Command *command = commandOn(arguments);
@@ -134,20 +151,8 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
     if (!command)
         return usageError(errors,
                           QStringLiteral("unknown command '%1'").arg(quoted(positional.first())));
-    const QStringList given = positional.mid(1);
-    const qsizetype wanted = command->folders.size();
-    if (given.size() > wanted)
-        return usageError(errors,
-                          QStringLiteral("too many arguments: '%1'").arg(quoted(given[wanted])));
-    QStringList dirs;
-    for (const FolderArgument &a : command->folders) {
-        if (dirs.size() < given.size())
-            dirs << given[dirs.size()];
-        else if (a.fallback)
-            dirs << *a.fallback;
-        else
-            return usageError(errors, QStringLiteral("no %1 given").arg(a.name));
-    }
+    const auto [dirs, wrong] = givenFolders(*command, positional.mid(1));
+    if (!wrong.isEmpty()) return usageError(errors, wrong);
     const QString outDir = writesFiles(*command) && parser.isSet(outputOption())
                                ? parser.value(outputOption())
                            : dirs.isEmpty() ? QStringLiteral(".")
