@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace vellacort::datatool {
+
 const QList<Command> &commands()
 {
     static const QList<Command> list = {dumpEntry(), buildEntry(), checkEntry(), tableEntry()};
