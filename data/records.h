@@ -40,10 +40,14 @@ inline const QString kNameField = QStringLiteral("Name");
 // A number of a record: its name (the member's, the CSV column's), the byte
 // it starts at, and the member that holds it. Every record starts with its
 // name, kNameLength bytes at byte 0; the numbers follow, kNumberWidth each.
+// A number that is a record number of the other file may have a column of
+// the CSV form, after the fields, that holds the name of the record it
+// numbers, so that the other file's records moved are noticed.
 template <typename Record> struct NumberField {
     const char *name;
     int offset;
     std::int16_t Record::*member;
+    const char *namesColumn = nullptr;
 };
 
 template <typename Record> struct RecordFields;
@@ -56,8 +60,8 @@ template <> struct RecordFields<TerrainRecord> {
         {"IrrigationBonus", 16, &TerrainRecord::IrrigationBonus},
         {"MiningBonus", 18, &TerrainRecord::MiningBonus},
         {"RoadBonus", 20, &TerrainRecord::RoadBonus},
-        {"FirstSpecial", 22, &TerrainRecord::FirstSpecial},
-        {"SecondSpecial", 24, &TerrainRecord::SecondSpecial},
+        {"FirstSpecial", 22, &TerrainRecord::FirstSpecial, "FirstSpecialName"},
+        {"SecondSpecial", 24, &TerrainRecord::SecondSpecial, "SecondSpecialName"},
     }};
 };
 

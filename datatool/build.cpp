@@ -54,6 +54,29 @@ bool sayChanges(const CurrentFiles &current, const DataTables &tables, QIODevice
     return true;
 }
 
+// A row emptied in terrain.csv moves every record after it up one, and the
+// last listed ones go missing: the refusal names the empty rows, in place of
+// the missing records when they account for them all.
+void nameEmptyRows(Verdict &verdict, const NamedBytes &terrainCsv, const QList<int> &emptyRows)
+{
+    if (!verdict.missingTerrains || emptyRows.isEmpty()) return;
+    QList<Problem> rows;
+    for (const int line : emptyRows)
+        rows << Problem{terrainCsv.shown, line, 0,
+                        QStringLiteral("an empty row: the records after it would move up one, "
+                                       "and the window needs %1 terrain records")
+                            .arg(kTerrainListLength)};
+    const qsizetype at = verdict.missingTerrains->finding;
+    if (emptyRows.size() >= verdict.missingTerrains->records) {
+        verdict.findings.removeAt(at);
+        --verdict.errors;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        verdict.findings.insert(at + i, rows[i]);
+    verdict.errors += int(rows.size());
+    verdict.missingTerrains.reset();
+}
+
 } // namespace
 
 const Command &buildEntry()
@@ -68,9 +91,10 @@ const Command &buildEntry()
     static const Command command = {
         QStringLiteral("build"),
         QStringLiteral("Writes Terrain.dat and Special.dat from terrain.csv and special.csv."),
+        {dirArgument()},
         {outputOption(), keepNames, dryRun},
         [](const Invocation &run) {
-            return buildCommand(run.in, run.out, run.output, run.errors,
+            return buildCommand(run.in(), run.out, run.output, run.errors,
                                 {run.options.isSet(keepNames), run.options.isSet(dryRun)});
         }};
     return command;
@@ -97,9 +121,10 @@ int buildCommand(const Folder &in, const Folder &out, QIODevice &output, QIODevi
     // error there is one here.
     const QList<NewFile> files = {{kTerrainFile, terrainDat(tables.terrains)},
                                   {kSpecialFile, specialDat(tables.specials)}};
-    const Verdict verdict = judge({NamedBytes{out.shown(files[0].name), files[0].bytes},
-                                   NamedBytes{out.shown(files[1].name), files[1].bytes},
-                                   {}});
+    Verdict verdict = judge({NamedBytes{out.shown(files[0].name), files[0].bytes},
+                             NamedBytes{out.shown(files[1].name), files[1].bytes},
+                             {}});
+    nameEmptyRows(verdict, *terrain, tables.emptyTerrainRows);
     // What would change shows what a refusal is about, a row emptied say.
     const bool changes = sayChanges(current, tables, output);
     printProblems(errors, verdict.findings);

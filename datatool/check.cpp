@@ -38,8 +38,9 @@ const Command &checkEntry()
     static const Command command = {
         QStringLiteral("check"),
         QStringLiteral("Reports what the window would make of Terrain.dat and Special.dat."),
+        {dirArgument()},
         {},
-        [](const Invocation &run) { return checkCommand(run.in, run.output, run.errors); }};
+        [](const Invocation &run) { return checkCommand(run.in(), run.output, run.errors); }};
     return command;
 }
 

@@ -4,6 +4,16 @@
 
 namespace vellacort::datatool {
 
+const FolderArgument &dirArgument()
+{
+    static const FolderArgument argument = {
+        QStringLiteral("DIR"),
+        QStringLiteral("The folder of the files read (default: the current folder). Names "
+                       "are matched without regard to letter case."),
+        QStringLiteral(".")};
+    return argument;
+}
+
 const QCommandLineOption &outputOption()
 {
     static const QCommandLineOption option({QStringLiteral("o"), QStringLiteral("output")},

@@ -11,18 +11,20 @@
 #include "services/filesystem.h"
 
 #include <algorithm>
+#include <deque>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <vector>
 
 namespace vellacort::datatool {
-namespace {
 
-// The commands, in the order the help lists them.
 const QList<Command> &commands()
 {
     static const QList<Command> list = {dumpEntry(), buildEntry(), checkEntry(), tableEntry()};
     return list;
 }
+
+namespace {
 
 bool writesFiles(const Command &command)
 {
@@ -39,35 +41,49 @@ QString shownPrefix(const QString &dir)
     return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
 }
 
+// "[DIR]": how the help shows the folders a command is given.
+QString foldersSyntax(const Command &command)
+{
+    QStringList parts;
+    for (const FolderArgument &a : command.folders)
+        parts << (a.fallback ? QStringLiteral("[%1]").arg(a.name) : a.name);
+    return parts.join(QLatin1Char(' '));
+}
+
 // The help of the tool as a whole: the commands with their summaries.
 void describeTool(QCommandLineParser &parser)
 {
     QString description =
         QStringLiteral("Reads, writes, checks and tabulates the data files of Vellacort T.Y.C., "
                        "Terrain.dat and Special.dat.\n\nCommands:");
-    QStringList names;
+    QStringList names, syntaxes;
     for (const Command &c : commands()) {
         description += QStringLiteral("\n  %1 %2").arg(c.name.leftJustified(6), c.summary);
         names << c.name;
+        if (!syntaxes.contains(foldersSyntax(c))) syntaxes << foldersSyntax(c);
     }
     description += QStringLiteral("\n\n'vellacort-data COMMAND --help' tells more of each.");
     parser.setApplicationDescription(description);
     const QString last = names.takeLast();
+    // The folders when every command is given the same, else that there are some.
+    QStringList syntax = {QStringLiteral("COMMAND")};
+    if (syntaxes.size() > 1)
+        syntax << QStringLiteral("[FOLDER]...");
+    else if (!syntaxes.first().isEmpty())
+        syntax << syntaxes.first();
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("%1 or %2.").arg(names.join(QStringLiteral(", ")), last),
-        QStringLiteral("COMMAND [DIR] [options]"));
+        (syntax << QStringLiteral("[options]")).join(QLatin1Char(' ')));
 }
 
 void describeCommand(QCommandLineParser &parser, const Command &command)
 {
     parser.setApplicationDescription(command.summary);
     parser.addPositionalArgument(command.name, QStringLiteral("The command."));
-    parser.addPositionalArgument(
-        QStringLiteral("DIR"),
-        QStringLiteral("The folder of the files read (default: the current folder). Names "
-                       "are matched without regard to letter case."),
-        QStringLiteral("[DIR]"));
+    for (const FolderArgument &a : command.folders)
+        parser.addPositionalArgument(a.name, a.description,
+                                     a.fallback ? QStringLiteral("[%1]").arg(a.name) : a.name);
     parser.addOptions(command.options);
 }
 
@@ -92,6 +108,23 @@ const Command *commandOn(const QStringList &arguments)
 }
 
 } // namespace
+
+GivenFolders givenFolders(const Command &command, const QStringList &given)
+{
+    const qsizetype wanted = command.folders.size();
+    if (given.size() > wanted)
+        return {{}, QStringLiteral("too many arguments: '%1'").arg(quoted(given[wanted]))};
+    QStringList folders;
+    for (const FolderArgument &a : command.folders) {
+        if (folders.size() < given.size())
+            folders << given[folders.size()];
+        else if (a.fallback)
+            folders << *a.fallback;
+        else
+            return {{}, QStringLiteral("no %1 given").arg(a.name)};
+    }
+    return {folders, {}};
+}
 
 int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &errors)
 {
@@ -119,22 +152,22 @@ int runCommandLine(const QStringList &arguments, QIODevice &output, QIODevice &e
     if (!command)
         return usageError(errors,
                           QStringLiteral("unknown command '%1'").arg(quoted(positional.first())));
-    if (positional.size() > 2)
-        return usageError(errors,
-                          QStringLiteral("too many arguments: '%1'").arg(quoted(positional[2])));
-
-    const QString inDir = positional.size() == 2 ? positional[1] : QStringLiteral(".");
+    const auto [dirs, wrong] = givenFolders(*command, positional.mid(1));
+    if (!wrong.isEmpty()) return usageError(errors, wrong);
     const QString outDir = writesFiles(*command) && parser.isSet(outputOption())
                                ? parser.value(outputOption())
-                               : inDir;
-    for (const QString &dir : {inDir, outDir})
+                           : dirs.isEmpty() ? QStringLiteral(".")
+                                            : dirs.first();
+    for (const QString &dir : dirs + QStringList{outDir})
         if (!QFileInfo(dir).isDir())
             return usageError(errors, QStringLiteral("'%1' is not a folder").arg(quoted(dir)));
-    DiskFileSystem inFiles(inDir);
-    DiskFileSystem outFiles(outDir);
-    const Folder in{inFiles, shownPrefix(inDir)};
-    const Folder out{outFiles, shownPrefix(outDir)};
-    return command->run({in, out, parser, output, errors});
+    // Each folder through a file seam of its own; a deque keeps them in place.
+    std::deque<DiskFileSystem> seams;
+    std::vector<Folder> folders;
+    for (const QString &dir : dirs)
+        folders.push_back({seams.emplace_back(dir), shownPrefix(dir)});
+    const Folder out{seams.emplace_back(outDir), shownPrefix(outDir)};
+    return command->run({folders, out, parser, output, errors});
 }
 
 } // namespace vellacort::datatool

@@ -98,7 +98,7 @@ public:
         return name;
     }
 
-    std::optional<std::int16_t> number(const CsvField &field, const QString &column)
+    std::optional<std::int16_t> number(const CsvField &field, QLatin1StringView column)
     {
         if (const auto n = wholeNumber(field.text)) return n;
         m_file.note(field.at, QStringLiteral("%1 \"%2\" is not a whole number from -32768 to 32767")
@@ -112,52 +112,48 @@ private:
     const QSet<QString> &m_held;
 };
 
-// A record's name and numbers from a row; each is missing when it is wrong,
-// all of them when the row has too many or too few fields.
-struct RowValues {
-    std::optional<QString> name;
-    QList<std::optional<std::int16_t>> numbers;
-    QStringList optional; // the fields of the optional columns, when given
+// A record from a row, each field from the column of its name: the fields
+// that are right, and those that are not; nothing when the row has too many
+// or too few fields.
+template <typename Record> struct RowValues {
+    Record record;
+    bool nameRight = false;
+    QList<const NumberField<Record> *> wrong;
 
-    bool complete() const
+    bool complete() const { return nameRight && wrong.isEmpty(); }
+    std::optional<std::int16_t> number(const NumberField<Record> &field) const
     {
-        return name && std::all_of(numbers.begin(), numbers.end(),
-                                   [](const auto &n) { return n.has_value(); });
+        if (wrong.contains(&field)) return std::nullopt;
+        return record.*field.member;
     }
-    std::int16_t operator[](int i) const { return *numbers[i]; }
 };
 
-std::optional<RowValues> rowValues(FieldChecks &check, CsvFile &file, const QList<CsvField> &row,
-                                   const QStringList &columns)
+template <typename Record>
+std::optional<RowValues<Record>> rowValues(FieldChecks &check, CsvFile &file,
+                                           const QList<CsvField> &row)
 {
     if (!file.checks(row) || !file.hasEveryColumn(row)) return std::nullopt;
-    RowValues values;
-    values.name = check.name(row[0]);
-    for (qsizetype i = 1; i < columns.size(); ++i)
-        values.numbers << check.number(row[i], columns[i]);
-    for (qsizetype i = columns.size(); i < row.size(); ++i)
-        values.optional << row[i].text;
+    RowValues<Record> values;
+    if (const auto name = check.name(*file.field(row, kNameField))) {
+        values.record.Name = *name;
+        values.nameRight = true;
+    }
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers) {
+        const QLatin1StringView column(field.name);
+        if (const auto n = check.number(*file.field(row, column), column))
+            values.record.*field.member = *n;
+        else
+            values.wrong << &field;
+    }
     return values;
 }
 
-template <typename Record> Record recordOf(const RowValues &values)
-{
-    Record r;
-    r.Name = *values.name;
-    for (std::size_t i = 0; i < RecordFields<Record>::numbers.size(); ++i)
-        r.*RecordFields<Record>::numbers[i].member = values[int(i)];
-    return r;
-}
-
-template <typename Record> int columnOf(const NumberField<Record> &field)
-{
-    return int(&field - RecordFields<Record>::numbers.data()) + 1;
-}
-
-// What is wrong when a terrain's first or second special `number` is not
-// the special `name` of `specials` (read from `specialFile`), or nothing. An
-// empty name is not checked. The number must be one of the specials.
-std::optional<QString> specialNameMismatch(bool first, int number, const QString &name,
+// What is wrong when a terrain's special `number`, of `field`, is not the
+// special `name`, read from its namesColumn, of `specials` (read from
+// `specialFile`), or nothing. An empty name is not checked. The number must be
+// one of the specials.
+std::optional<QString> specialNameMismatch(const NumberField<TerrainRecord> &field, int number,
+                                           const QString &name,
                                            const QList<SpecialRecord> &specials,
                                            const QString &specialFile)
 {
@@ -176,14 +172,14 @@ std::optional<QString> specialNameMismatch(bool first, int number, const QString
         where = QStringLiteral("records %1 and %2 of %3")
                     .arg(records.join(QStringLiteral(", ")), last, specialFile);
     }
-    const QString column = first ? QStringLiteral("FirstSpecial") : QStringLiteral("SecondSpecial");
+    const QString column = QLatin1String(field.name);
     const QString numbered = number == 0 ? QStringLiteral("%1 0 names no special").arg(column)
                                          : QStringLiteral("%1 %2 is \"%3\" in %4")
                                                .arg(column)
                                                .arg(number)
                                                .arg(visible(named), specialFile);
     return QStringLiteral("%1, but %2 is \"%3\", %4; if %5 was sorted, correct the number")
-        .arg(numbered, kSpecialNameColumns[first ? 0 : 1], visible(wanted), where, specialFile);
+        .arg(numbered, QLatin1String(field.namesColumn), visible(wanted), where, specialFile);
 }
 
 } // namespace
@@ -200,8 +196,8 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
         CsvFile specialFile(special, kSpecialColumns, {}, specialProblems, tables.notes);
         FieldChecks specialChecks(specialFile, kept.all, kept.specials);
         for (const QList<CsvField> &row : specialFile.rows()) {
-            const auto v = rowValues(specialChecks, specialFile, row, kSpecialColumns);
-            if (v && v->complete()) tables.specials << recordOf<SpecialRecord>(*v);
+            const auto v = rowValues<SpecialRecord>(specialChecks, specialFile, row);
+            if (v && v->complete()) tables.specials << v->record;
         }
         specialCount = specialFile.records();
     }
@@ -209,32 +205,32 @@ DataTables parseCsvFiles(const NamedBytes &terrain, const NamedBytes &special,
     CsvFile terrainFile(terrain, kTerrainColumns, kSpecialNameColumns, terrainProblems,
                         terrainNotes);
     FieldChecks terrainChecks(terrainFile, kept.all, kept.terrains);
+    tables.emptyTerrainRows = terrainFile.emptyRows();
     // Names are checked against special.csv only when it was read without fault.
     const bool specialsRead = specialProblems.isEmpty();
     for (const QList<CsvField> &row : terrainFile.rows()) {
-        const auto v = rowValues(terrainChecks, terrainFile, row, kTerrainColumns);
+        const auto v = rowValues<TerrainRecord>(terrainChecks, terrainFile, row);
         if (!v) continue;
         bool ok = v->complete();
         for (const NumberField<TerrainRecord> *field : kSpecialNumbers) {
-            const int column = columnOf(*field);
-            const std::optional<std::int16_t> number = v->numbers[column - 1];
+            const std::optional<std::int16_t> number = v->number(*field);
             if (!number) continue;
             if (const auto fault =
                     specialNumberFault(*field, *number, specialCount, special.shown)) {
-                terrainFile.note(row[column].at, *fault);
+                terrainFile.note(terrainFile.field(row, QLatin1StringView(field->name))->at,
+                                 *fault);
                 ok = false;
                 continue;
             }
-            const bool first = field == kSpecialNumbers[0];
-            const qsizetype nameColumn = kTerrainColumns.size() + (first ? 0 : 1);
-            if (!specialsRead || nameColumn >= row.size()) continue;
-            if (const auto mismatch = specialNameMismatch(
-                    first, *number, v->optional[first ? 0 : 1], tables.specials, special.shown)) {
-                terrainFile.note(row[nameColumn].at, *mismatch);
+            const CsvField *name = terrainFile.field(row, QLatin1StringView(field->namesColumn));
+            if (!specialsRead || !name) continue;
+            if (const auto mismatch = specialNameMismatch(*field, *number, name->text,
+                                                          tables.specials, special.shown)) {
+                terrainFile.note(name->at, *mismatch);
                 ok = false;
             }
         }
-        if (ok) tables.terrains << recordOf<TerrainRecord>(*v);
+        if (ok) tables.terrains << v->record;
     }
     // In the order of the lines, terrain.csv first.
     tables.notes = terrainNotes + tables.notes;

@@ -31,7 +31,7 @@ bool looksLikeNumber(const QString &text)
 
 CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStringList &optional,
                  QList<Problem> &problems, QStringList &notes)
-    : m_shown(file.shown), m_columns(columns), m_optionalFrom(columns.size()), m_problems(problems)
+    : m_shown(file.shown), m_columns(columns), m_optional(optional), m_problems(problems)
 {
     CsvText text = decodeCsvText(file.bytes);
     if (text.charset == Charset::Windows1252)
@@ -99,6 +99,10 @@ CsvFile::CsvFile(const NamedBytes &file, const QStringList &columns, const QStri
              QStringLiteral("no records: each line after the header is one record"));
     } else {
         takeOtherSeparators();
+        if (m_rows.isEmpty()) return;
+        const int last = m_rows.last().first().at.line;
+        for (const int line : csv.emptyLines)
+            if (line > first.first().at.line && line < last) m_emptyRows << line;
     }
 }
 
@@ -158,9 +162,21 @@ bool CsvFile::hasEveryColumn(const QList<CsvField> &row)
     return false;
 }
 
+const CsvField *CsvFile::field(const QList<CsvField> &row, QLatin1StringView column) const
+{
+    const qsizetype at = m_columns.indexOf(column);
+    return at < 0 ? nullptr : &row[at];
+}
+
+const CsvField *CsvFile::field(const QList<CsvField> &row, const QString &column) const
+{
+    const qsizetype at = m_columns.indexOf(column);
+    return at < 0 ? nullptr : &row[at];
+}
+
 bool CsvFile::isTextColumn(qsizetype column) const
 {
-    return column == 0 || column >= m_optionalFrom;
+    return m_columns[column] == kNameField || m_optional.contains(m_columns[column]);
 }
 
 // Where a row has too many fields because one text field holds the

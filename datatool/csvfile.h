@@ -26,6 +26,9 @@ public:
     // The records the file was meant to hold: its rows and the lines lost to
     // a quoting fault.
     int records() const { return int(m_rows.size()) + m_faultyLines; }
+    // The lines between the header and the last row that hold nothing or
+    // only empty fields: a spreadsheet's row whose cells were emptied.
+    const QList<int> &emptyRows() const { return m_emptyRows; }
 
     // Whether the row's fields are to be checked: not once the file has
     // kMostProblems problems, and the first row left so is noted.
@@ -33,6 +36,11 @@ public:
 
     // Whether the row has as many fields as the header; noted when not.
     bool hasEveryColumn(const QList<CsvField> &row);
+
+    // The field of the column named `column` in a row that has every column;
+    // none when the header does not have it.
+    const CsvField *field(const QList<CsvField> &row, QLatin1StringView column) const;
+    const CsvField *field(const QList<CsvField> &row, const QString &column) const;
 
     void note(TextPosition at, const QString &message);
 
@@ -45,10 +53,11 @@ private:
 
     QString m_shown;
     QStringList m_columns;
-    qsizetype m_optionalFrom = 0; // the first optional column, which holds text
+    QStringList m_optional; // the optional columns, which hold text
     char m_separator = ',';
     QList<Problem> &m_problems;
     QList<QList<CsvField>> m_rows;
+    QList<int> m_emptyRows;
     int m_faultyLines = 0;
     bool m_checking = true;
 };

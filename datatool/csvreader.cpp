@@ -89,7 +89,12 @@ private:
         const bool separator = c == QLatin1Char(m_separator);
         switch (m_state) {
         case State::NoRow:
-            if (isLineEnd(c)) return Fault::None;
+            if (isLineEnd(c)) {
+                // The LF of a CR LF ends the line before.
+                if (c != u'\n' || m_next == 0 || m_text[m_next - 1] != u'\r')
+                    m_content.emptyLines << m_position.line;
+                return Fault::None;
+            }
             m_fieldStart = m_position;
             [[fallthrough]];
         case State::FieldStart:
@@ -153,6 +158,7 @@ private:
         if (addField() != Fault::None) return Fault::TooManyFields;
         const auto empty = [](const CsvField &f) { return f.text.isEmpty(); };
         if (std::all_of(m_row.begin(), m_row.end(), empty)) {
+            m_content.emptyLines << m_row.first().at.line;
             m_row.clear();
         } else {
             m_content.rows << std::exchange(m_row, {});

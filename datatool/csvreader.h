@@ -31,6 +31,7 @@ struct CsvProblem {
 struct CsvContent {
     QList<QList<CsvField>> rows; // lines holding nothing, or only empty fields, are not rows
     QList<CsvProblem> problems;  // a line that breaks the quoting is no row
+    QList<int> emptyLines;       // the lines that are no rows for holding nothing
     // Where reading stopped, when the text held more than the lines asked for.
     std::optional<TextPosition> stoppedAt;
 };

@@ -16,9 +16,10 @@ const Command &dumpEntry()
     static const Command command = {
         QStringLiteral("dump"),
         QStringLiteral("Writes terrain.csv and special.csv from Terrain.dat and Special.dat."),
+        {dirArgument()},
         {outputOption(), force},
         [](const Invocation &run) {
-            return dumpCommand(run.in, run.out, run.options.isSet(force), run.output, run.errors);
+            return dumpCommand(run.in(), run.out, run.options.isSet(force), run.output, run.errors);
         }};
     return command;
 }

@@ -7,6 +7,7 @@ namespace vellacort::datatool {
 QString Problem::text() const
 {
     if (line == 0) return QStringLiteral("%1: %2").arg(file, message);
+    if (column == 0) return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message);
     return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message);
 }
 

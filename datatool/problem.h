@@ -6,7 +6,8 @@
 
 namespace vellacort::datatool {
 
-// Something wrong in a file: "file:line:column: message", or "file: message"
+// Something wrong in a file: "file:line:column: message", "file:line:
+// message" when it concerns a line as a whole (column 0), or "file: message"
 // when it concerns the file as a whole (line 0). In a record file the line is
 // the record number and the column the byte in the record, both from 1.
 struct Problem {

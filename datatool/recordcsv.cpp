@@ -22,13 +22,25 @@ template <typename Record> QStringList fieldsOf(const Record &r)
     return fields;
 }
 
-// A terrain's two special names; empty for none.
+// The columns that name the records a record's numbers point to.
+template <typename Record> QStringList namesColumnsOf()
+{
+    QStringList columns;
+    for (const NumberField<Record> &field : RecordFields<Record>::numbers)
+        if (field.namesColumn) columns << QLatin1String(field.namesColumn);
+    return columns;
+}
+
+// A terrain's special names, one for each names column; empty for none.
 QStringList specialNameFields(const TerrainRecord &terrain, const QList<SpecialRecord> &specials)
 {
     QStringList names;
-    for (const int number : {terrain.FirstSpecial, terrain.SecondSpecial})
+    for (const NumberField<TerrainRecord> &field : RecordFields<TerrainRecord>::numbers) {
+        if (!field.namesColumn) continue;
+        const int number = terrain.*field.member;
         names << (number >= 1 && number <= specials.size() ? unpadded(specials[number - 1].Name)
                                                            : QString());
+    }
     return names;
 }
 
@@ -36,8 +48,7 @@ QStringList specialNameFields(const TerrainRecord &terrain, const QList<SpecialR
 
 const QStringList kTerrainColumns = columnsOf<TerrainRecord>();
 const QStringList kSpecialColumns = columnsOf<SpecialRecord>();
-const QStringList kSpecialNameColumns = {QStringLiteral("FirstSpecialName"),
-                                         QStringLiteral("SecondSpecialName")};
+const QStringList kSpecialNameColumns = namesColumnsOf<TerrainRecord>();
 
 QByteArray terrainCsv(const QList<TerrainRecord> &terrains, const QList<SpecialRecord> &specials)
 {

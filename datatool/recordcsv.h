@@ -13,7 +13,8 @@ namespace vellacort::datatool {
 struct DataTables {
     QList<TerrainRecord> terrains;
     QList<SpecialRecord> specials;
-    QStringList notes; // how a file was read when not as plain UTF-8, a line each
+    QStringList notes;           // how a file was read when not as plain UTF-8, a line each
+    QList<int> emptyTerrainRows; // the lines of terrain.csv emptied between its records
 };
 
 inline const QString kTerrainCsv = QStringLiteral("terrain.csv");
@@ -25,6 +26,7 @@ extern const QStringList kSpecialColumns;
 
 // terrain.csv may end in the names of the specials its numbers point to, so
 // that a sorted special.csv is noticed; dump writes them, build checks them.
+// They are the fields' namesColumn, in the fields' order.
 extern const QStringList kSpecialNameColumns;
 
 // The header row, then one line per record; names without their padding.

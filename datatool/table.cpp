@@ -43,7 +43,7 @@ int runTable(const Invocation &run, const QCommandLineOption &terrain,
                 run.errors, QStringLiteral("no government group is named '%1'").arg(quoted(name)));
         filter.governments << *g;
     }
-    return tableCommand(run.in, filter, run.output, run.errors);
+    return tableCommand(run.in(), filter, run.output, run.errors);
 }
 
 } // namespace
@@ -63,6 +63,7 @@ const Command &tableEntry()
         QStringLiteral("table"),
         QStringLiteral("Writes every choice the window allows, with its Food, Shields and "
                        "Trade, as CSV to standard output."),
+        {dirArgument()},
         {terrain, government},
         [](const Invocation &run) { return runTable(run, terrain, government); }};
     return command;

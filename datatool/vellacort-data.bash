@@ -4,13 +4,26 @@ _vellacort_data()
     local cur prev words cword
     _init_completion || return
 
+    # The commands and their options as the tool's command table has them;
+    # tst_commandlist fails when they differ.
+    local commands='dump build check table'
+    local -A options=(
+        [dump]='--output --force'
+        [build]='--output --keep-names --dry-run'
+        [check]=''
+        [table]='--terrain --government'
+    )
+    # The options that take a value, by either name.
+    local valued='-o --output -t --terrain -g --government'
+
     local command="" i
     for ((i = 1; i < cword; i++)); do
-        case ${words[i]} in
-        -o | --output | -t | --terrain | -g | --government) ((i++)) ;;
-        -*) ;;
-        *) command=${words[i]}; break ;;
-        esac
+        if [[ " $valued " == *" ${words[i]} "* ]]; then
+            ((i++))
+        elif [[ ${words[i]} != -* ]]; then
+            command=${words[i]}
+            break
+        fi
     done
 
     case $prev in
@@ -29,22 +42,18 @@ _vellacort_data()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            # Options may come before the command too.
-            COMPREPLY=($(compgen -W '--help --version --output --force --keep-names --dry-run --terrain --government' -- "$cur"))
+            # Options may come before the command too: any command's.
+            local all
+            all=$(printf '%s\n' --help --version ${options[*]} | sort -u)
+            COMPREPLY=($(compgen -W "$all" -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'dump build check table' -- "$cur"))
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         fi
         return
     fi
 
     if [[ $cur == -* ]]; then
-        local options='--help'
-        case $command in
-        dump) options+=' --output --force' ;;
-        build) options+=' --output --keep-names --dry-run' ;;
-        table) options+=' --terrain --government' ;;
-        esac
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        COMPREPLY=($(compgen -W "--help ${options[$command]}" -- "$cur"))
         return
     fi
     _filedir -d

@@ -7,6 +7,7 @@
 #include "datatool/quoting.h"
 #include "datatool/recordfaults.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -22,10 +23,25 @@ public:
     {
         add(problems, "warning: ", m_verdict.warnings);
     }
+    // The error that `records` listed terrains are missing.
+    void missing(int records, const Problem &problem)
+    {
+        errors({problem});
+        m_missing = {m_found.last(), records};
+    }
     // Hands the file's findings over, sorted by record and byte.
     void done()
     {
         sortByPosition(m_found);
+        if (m_missing) {
+            const Problem &error = m_missing->first;
+            const auto at = std::find_if(m_found.begin(), m_found.end(), [&](const Problem &p) {
+                return p.line == error.line && p.column == error.column &&
+                       p.message == error.message;
+            });
+            m_verdict.missingTerrains = {m_verdict.findings.size() + (at - m_found.begin()),
+                                         m_missing->second};
+        }
         m_verdict.findings << std::exchange(m_found, {});
     }
 
@@ -41,6 +57,7 @@ private:
 
     Verdict &m_verdict;
     QList<Problem> m_found;
+    std::optional<std::pair<Problem, int>> m_missing; // the error, and how many are missing
 };
 
 // Names that look like ones the calculation knows, or start with spaces.
@@ -85,14 +102,15 @@ void judgeTerrains(const NamedBytes &terrain, const std::optional<NamedBytes> &s
     if (special) judge.errors(specialNumberFaults(terrain, records, *special));
     const int listedCount = int(listed.size());
     if (listedCount < kTerrainListLength)
-        judge.errors({at(listedCount + 1, 1,
-                         QStringLiteral("%1 missing: the window lists records 1 to %2")
-                             .arg(listedCount + 1 == kTerrainListLength
-                                      ? QStringLiteral("record %1 is").arg(kTerrainListLength)
-                                      : QStringLiteral("records %1 to %2 are")
-                                            .arg(listedCount + 1)
-                                            .arg(kTerrainListLength))
-                             .arg(kTerrainListLength))});
+        judge.missing(kTerrainListLength - listedCount,
+                      {at(listedCount + 1, 1,
+                          QStringLiteral("%1 missing: the window lists records 1 to %2")
+                              .arg(listedCount + 1 == kTerrainListLength
+                                       ? QStringLiteral("record %1 is").arg(kTerrainListLength)
+                                       : QStringLiteral("records %1 to %2 are")
+                                             .arg(listedCount + 1)
+                                             .arg(kTerrainListLength))
+                              .arg(kTerrainListLength))});
     const int recordsInFile = int(terrain.bytes.size() / TerrainRecord::kLength);
     if (recordsInFile > kTerrainListLength)
         judge.warnings({at(kTerrainListLength + 1, 1,

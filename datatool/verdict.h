@@ -22,6 +22,13 @@ struct Verdict {
     QList<Problem> findings;
     int errors = 0;
     int warnings = 0;
+    // The error that listed terrain records are missing: where it is in
+    // `findings`, and how many are.
+    struct Missing {
+        qsizetype finding;
+        int records;
+    };
+    std::optional<Missing> missingTerrains;
 };
 
 // The files judged as the window would read them: what it lists, and every

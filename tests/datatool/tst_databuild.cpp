@@ -22,6 +22,8 @@ private slots:
     void acceptedInput();
     void changesSaid_data();
     void changesSaid();
+    void emptyRowsNamed_data();
+    void emptyRowsNamed();
     void retypingSaid_data();
     void retypingSaid();
     void shippedDataRoundTrip();
@@ -582,8 +584,8 @@ void tst_databuild::changesSaid_data()
                        "→ 0, Trade 1 → 2, SecondSpecial 0 → 2",
                        "Terrain.dat: record 11, \"Ocean\", removed",
                        "Terrain.dat: 2 records changed, 1 removed; Special.dat: nothing changed"}
-        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
-                       "to 11",
+        << QStringList{"terrain.csv:10: an empty row: the records after it would move up one, "
+                       "and the window needs 11 terrain records",
                        "vellacort-data: 1 problem, so no file was written"}
         << false;
     QTest::newRow("a choice that overflows, --dry-run")
@@ -633,6 +635,62 @@ void tst_databuild::changesSaid()
         QCOMPARE(readFile(dir.filePath("Terrain.dat")), current);
         QCOMPARE(QFileInfo(dir.filePath("Special.dat")).lastModified(), modified);
     }
+}
+
+void tst_databuild::emptyRowsNamed_data()
+{
+    QTest::addColumn<QByteArray>("terrainCsv");
+    QTest::addColumn<QStringList>("errors"); // empty when it is built
+    const QString emptyRow = QStringLiteral(": an empty row: the records after it would move up "
+                                            "one, and the window needs 11 terrain records");
+    const QByteArray t9 = "T9,1,1,1,0,0,0,1,0";
+    QTest::newRow("a line of empty fields") << QByteArray(kEleven).replace(t9, ",,,,,,,,")
+                                            << QStringList{"terrain.csv:10" + emptyRow, summary(1)};
+    QTest::newRow("a line of empty quoted fields")
+        << QByteArray(kEleven).replace(t9, "\"\",,,,,,,,")
+        << QStringList{"terrain.csv:10" + emptyRow, summary(1)};
+    QTest::newRow("a blank line") << QByteArray(kEleven).replace(t9, "")
+                                  << QStringList{"terrain.csv:10" + emptyRow, summary(1)};
+    QTest::newRow("a blank line, CR LF")
+        << QByteArray(kEleven).replace(t9, "").replace("\n", "\r\n")
+        << QStringList{"terrain.csv:10" + emptyRow, summary(1)};
+    QTest::newRow("a blank line, CR") << QByteArray(kEleven).replace(t9, "").replace("\n", "\r")
+                                      << QStringList{"terrain.csv:10" + emptyRow, summary(1)};
+    QTest::newRow("two of them")
+        << QByteArray(kEleven).replace("T2,1,1,1,0,0,0,1,0", "").replace(t9, ",,,")
+        << QStringList{"terrain.csv:3" + emptyRow, "terrain.csv:10" + emptyRow, summary(2)};
+    // The one record more missing is still said.
+    QTest::newRow("one emptied and one left out")
+        << QByteArray(kEleven).replace(t9, ",,,,,,,,").replace("T5,1,1,1,0,0,0,1,0\n", "")
+        << QStringList{"terrain.csv:9" + emptyRow,
+                       "Terrain.dat:10:1: error: records 10 to 11 are missing: the window lists "
+                       "records 1 to 11",
+                       summary(2)};
+    // Only where records go missing; above the header and below the last
+    // record, nothing moves.
+    QTest::newRow("one emptied, with a record to spare")
+        << QByteArray(kEleven).replace(t9, ",,,,,,,,") + "Extra,1,0,0,0,0,0,1,0\n"
+        << QStringList{};
+    QTest::newRow("empty lines above the header and below the last record")
+        << ",,,,,,,,\n\n" + kEleven + ",,,,,,,,\n\n"
+        << QStringList{};
+}
+
+// An empty row of terrain.csv moves the records after it up one; when the
+// window then misses records, build names the row.
+void tst_databuild::emptyRowsNamed()
+{
+    QFETCH(QByteArray, terrainCsv);
+    QFETCH(QStringList, errors);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("terrain.csv"), terrainCsv);
+    writeFile(dir.filePath("special.csv"), kSpecials);
+    const ToolRun run = runTool({"build"}, dir.path());
+    QCOMPARE(run.errLines, errors);
+    QCOMPARE(run.exitCode, errors.isEmpty() ? 0 : 1);
+    QCOMPARE(filesIn(dir.path()), errors.isEmpty() ? QStringList({"Special.dat", "Terrain.dat",
+                                                                  "special.csv", "terrain.csv"})
+                                                   : QStringList({"special.csv", "terrain.csv"}));
 }
 
 void tst_databuild::retypingSaid_data()

@@ -176,9 +176,32 @@ void tst_spreadsheets::changesSaid_data()
                        "→ 2, FirstSpecial 18 → 20, SecondSpecial 19 → 21",
                        "Terrain.dat: record 11, \"Ocean\", removed",
                        "Terrain.dat: 6 records changed, 1 removed; Special.dat: nothing changed"}
-        << QStringList{"Terrain.dat:11:1: error: record 11 is missing: the window lists records 1 "
-                       "to 11",
+        << QStringList{"terrain.csv:6: an empty row: the records after it would move up one, "
+                       "and the window needs 11 terrain records",
                        "vellacort-data: 1 problem, so no file was written"};
+    QTest::newRow("LibreOffice, two rows emptied")
+        << "source" << "lo-emptied-two-rows" << 1
+        << QStringList{"Terrain.dat: record 5, \"Hills\": Name \"Hills\" → \"Mountains\", Food 1 "
+                       "→ 0, Shields 0 → 1, IrrigationBonus 1 → 0, MiningBonus 3 → 2, "
+                       "FirstSpecial 8 → 10, SecondSpecial 9 → 11",
+                       "Terrain.dat: record 6, \"Mountains\": Name \"Mountains\" → \"Tundra\", "
+                       "Food 0 → 1, Shields 1 → 0, IrrigationBonus 0 → 1, MiningBonus 2 → 0, "
+                       "FirstSpecial 10 → 12, SecondSpecial 11 → 13",
+                       "Terrain.dat: record 7, \"Tundra\": Name \"Tundra\" → \"Glacier\", Food 1 "
+                       "→ 0, IrrigationBonus 1 → 0, MiningBonus 0 → 1, FirstSpecial 12 → 14, "
+                       "SecondSpecial 13 → 15",
+                       "Terrain.dat: record 8, \"Glacier\": Name \"Glacier\" → \"Jungle\", "
+                       "Food 0 → 1, MiningBonus 1 → 0, FirstSpecial 14 → 18, SecondSpecial 15 → 19",
+                       "Terrain.dat: record 9, \"Mar\u00e9cage\": Name \"Mar\u00e9cage\" → "
+                       "\"Ocean\", Trade 0 → 2, FirstSpecial 16 → 20, SecondSpecial 17 → 21",
+                       "Terrain.dat: record 10, \"Jungle\", removed",
+                       "Terrain.dat: record 11, \"Ocean\", removed",
+                       "Terrain.dat: 5 records changed, 2 removed; Special.dat: nothing changed"}
+        << QStringList{"terrain.csv:6: an empty row: the records after it would move up one, "
+                       "and the window needs 11 terrain records",
+                       "terrain.csv:10: an empty row: the records after it would move up one, "
+                       "and the window needs 11 terrain records",
+                       "vellacort-data: 2 problems, so no file was written"};
 }
 
 // A spreadsheet's changes to what dump wrote, said before anything is

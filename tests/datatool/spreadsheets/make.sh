@@ -40,6 +40,11 @@ mkdir "$work/emptied"
 sed '6s/.*//' source/terrain.csv >"$work/emptied/terrain.csv"
 cp source/special.csv "$work/emptied/"
 calc 44,34,76,1 44,34,76,1 lo-emptied-row "$work"/emptied/*.csv
+# Two of them, Hills and Swamp.
+mkdir "$work/emptied-two"
+sed '6s/.*//;10s/.*//' source/terrain.csv >"$work/emptied-two/terrain.csv"
+cp source/special.csv "$work/emptied-two/"
+calc 44,34,76,1 44,34,76,1 lo-emptied-two-rows "$work"/emptied-two/*.csv
 # UTF-8 with a byte-order mark, opened as Windows-1252 and saved as UTF-8.
 mkdir "$work/marked"
 for f in terrain special; do
