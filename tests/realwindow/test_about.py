@@ -4,10 +4,11 @@ opened from Help > About, and the context-help popup."""
 import os
 import re
 import subprocess
+import threading
 import time
 import unittest
 
-from harness import ABOUT_CAPTION, LONG_CAPTION, RealWindowTest, open_main_window, wait_for
+from harness import ABOUT_CAPTION, LONG_CAPTION, WM, RealWindowTest, open_main_window, wait_for
 
 ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
 MAIN = "^" + re.escape(LONG_CAPTION) + "$"
@@ -18,6 +19,47 @@ ABOUT_SIZE = (422, 311)
 # included): the middle of its caption.
 RIVER = (48, 99)
 RIVER_AREA = (28, 89, 52, 21)
+# Managers that honour no minimise request for the box, which offers none
+# (measured: its WM_STATE never changes).
+MINIMISE_REFUSED = {"mutter", "icewm"}
+
+
+class PropertyChanges:
+    """Counts the changes of one property of a window, as the X server reports
+    them (each change, however brief, where polling would miss a state that
+    lasts milliseconds)."""
+
+    MARK = "VELLACORT_TEST_MARK"
+
+    def __init__(self, session, window, name):
+        self.name, self.count = name, 0
+        self._marked = False
+        self._proc = subprocess.Popen(["xev", "-id", str(window), "-event", "property"],
+                                      env=session.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+        # Listening once a property of the test's own, set again until then,
+        # is reported.
+        def mark():
+            session.run(["xprop", "-id", str(window), "-f", self.MARK, "8s", "-set", self.MARK,
+                         "1"])
+            return self._marked
+        wait_for(mark, interval=0.1, what="xev to listen")
+
+    def _read(self):
+        for line in self._proc.stdout:
+            atom = re.search(r"atom 0x[0-9a-f]+ \((\w+)\)", line)
+            if atom:
+                self._marked |= atom.group(1) == self.MARK
+                self.count += atom.group(1) == self.name
+
+    def stop(self):
+        self._proc.terminate()
+        self._proc.wait(5)
+        self._thread.join(5)
+        self._proc.stdout.close()
 
 
 class AboutBoxTest(RealWindowTest):
@@ -82,10 +124,23 @@ class AboutBoxTest(RealWindowTest):
         self.assertNotIn("window id", self.x.property(box, "WM_TRANSIENT_FOR"))
         self.x.screenshot(box, "about-startup.png")
         self.assertEqual(self.bells.count, 0)
-        # openbox offers minimise all the same; out of the taskbar the box
-        # would be lost, so it comes straight back.
+        # openbox, xfwm4, metacity and KWin minimise it all the same; out of
+        # the taskbar the box would be lost, so it comes straight back, and
+        # the manager's state says it is shown.
+        wm_state = PropertyChanges(self.x, box, "WM_STATE")
+        self.addCleanup(wm_state.stop)
         self.x.run(["xdotool", "windowminimize", str(box)])
-        time.sleep(1.0)
+        if WM in MINIMISE_REFUSED:
+            time.sleep(1.0)  # no event: the manager does nothing
+            self.assertEqual(wm_state.count, 0, "%s now minimises the box" % WM)
+        else:
+            # Iconic, then normal again.
+            wait_for(lambda: wm_state.count >= 2, what="the box minimised and back")
+            try:
+                wait_for(lambda: "HIDDEN" not in self.x.wm_state(box), timeout=5,
+                         what="the box not hidden")
+            except AssertionError:
+                pass  # the state is shown below
         self.assertTrue(self.x.is_mapped(box))
         self.assertNotIn("HIDDEN", self.x.wm_state(box))
 
