@@ -6,6 +6,32 @@
 #include <QWidget>
 
 namespace vellacort {
+namespace {
+
+bool viewable(xcb_connection_t *c, xcb_window_t id)
+{
+    const auto cookie = xcb_get_window_attributes(c, id);
+    const x11::Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, cookie, nullptr), &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+// Whether the window manager holds the window: shown, or minimised (iconic),
+// which leaves the window unmapped too. A window the toolkit restores from
+// minimised is still iconic, and still unmapped, when it is shown again; the
+// manager may by then have written the state it will have once mapped, which
+// a property written from the stale state would undo (KWin reads the
+// property back and keeps "hidden" on a window in plain view).
+bool managed(xcb_connection_t *c, xcb_window_t id)
+{
+    constexpr uint32_t kWithdrawn = 0;
+    const xcb_atom_t wmState = x11::atom(c, "WM_STATE");
+    if (wmState == XCB_ATOM_NONE) return viewable(c, id);
+    const auto value = x11::property(c, id, wmState, wmState, 1);
+    return (value && !value->empty() && value->front() != kWithdrawn) || viewable(c, id);
+}
+
+} // namespace
 
 void keepOutOfTaskbar(QWidget *window)
 {
@@ -24,27 +50,25 @@ void keepOutOfTaskbar(QWidget *window)
     std::vector<uint32_t> added = {skip};
     if (alone && modal != XCB_ATOM_NONE) added.push_back(modal);
 
-    const auto attributes = xcb_get_window_attributes(c, id);
-    x11::Reply<xcb_get_window_attributes_reply_t> mapState(
-        xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
-    if (mapState && mapState->map_state != XCB_MAP_STATE_UNMAPPED) {
-        // A mapped window's state belongs to the window manager: ask it to
-        // add the state, as an application (source 1).
-        constexpr uint32_t kAdd = 1, kFromApplication = 1;
-        x11::sendToManager(c, id, state,
-                           {kAdd, added[0], added.size() > 1 ? added[1] : 0, kFromApplication, 0});
-        return;
-    }
-
     // openbox gives a normal window out of the taskbar no focus when it maps,
     // and no place in Alt+Tab, whatever its user time. The dialog type would
     // do for openbox, but mutter puts an ownerless dialog back in the
     // taskbar. So such a window asks to be activated once it is mapped, as an
     // application may: the toolkit then sends _NET_ACTIVE_WINDOW with the
     // time of its last event, and the manager still weighs the request.
-    if (alone) window->activateWindow();
+    if (alone && !viewable(c, id)) window->activateWindow();
 
-    // Before mapping, the state is the window's own property; keep what is there.
+    if (managed(c, id)) {
+        // The state of a window the manager holds belongs to the manager: ask
+        // it to add the state, as an application (source 1).
+        constexpr uint32_t kAdd = 1, kFromApplication = 1;
+        x11::sendToManager(c, id, state,
+                           {kAdd, added[0], added.size() > 1 ? added[1] : 0, kFromApplication, 0});
+        return;
+    }
+
+    // Before the manager takes the window, the state is the window's own
+    // property; keep what is there.
     std::vector<uint32_t> atoms =
         x11::property(c, id, state, XCB_ATOM_ATOM, 1024).value_or(std::vector<uint32_t>{});
     for (const uint32_t atom : added)

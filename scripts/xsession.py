@@ -29,9 +29,11 @@ WINDOW_MANAGERS = {
     "kwin": (["kwin_x11"], "KWin", True),
 }
 
-# What the managers say when they cannot open their display.
+# What the managers say when they cannot open their display (kwin_x11, a Qt
+# program, says "could not connect to display" and aborts).
 DISPLAY_LOST = re.compile(
-    r"(cannot|unable to|can't|could not|failed to) open (the )?(x )?(window system )?display",
+    r"(cannot|unable to|can't|could not|failed to) (open|connect to) (the )?(x )?"
+    r"(window system )?display",
     re.I)
 
 

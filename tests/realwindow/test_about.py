@@ -4,10 +4,11 @@ opened from Help > About, and the context-help popup."""
 import os
 import re
 import subprocess
+import threading
 import time
 import unittest
 
-from harness import ABOUT_CAPTION, LONG_CAPTION, RealWindowTest, open_main_window, wait_for
+from harness import ABOUT_CAPTION, LONG_CAPTION, WM, RealWindowTest, open_main_window, wait_for
 
 ABOUT = "^" + re.escape(ABOUT_CAPTION) + "$"
 MAIN = "^" + re.escape(LONG_CAPTION) + "$"
@@ -18,6 +19,58 @@ ABOUT_SIZE = (422, 311)
 # included): the middle of its caption.
 RIVER = (48, 99)
 RIVER_AREA = (28, 89, 52, 21)
+# Managers that honour no minimise request for the box, which offers none
+# (measured: its WM_STATE never changes).
+MINIMISE_REFUSED = {"mutter", "icewm"}
+
+
+class XEvents:
+    """The events the X server reports about a window's properties (or, for
+    the root window, also the requests sent to the window manager), as
+    (event, window, atom or message type), each as it comes: polling misses
+    a state that lasts milliseconds."""
+
+    MARK = "VELLACORT_TEST_MARK"
+
+    def __init__(self, session, window=None):
+        target = ["-id", str(window)] if window else ["-root"]
+        masks = ["-event", "property"] + ([] if window else ["-event", "substructure"])
+        self.events = []
+        self._proc = subprocess.Popen(["xev"] + target + masks, env=session.env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+        # Listening once a property of the test's own, set again until then,
+        # is reported.
+        def mark():
+            session.run(["xprop"] + target + ["-f", self.MARK, "8s", "-set", self.MARK, "1"])
+            return self.count("PropertyNotify", self.MARK)
+        wait_for(mark, interval=0.1, what="xev to listen")
+
+    def _read(self):
+        # Each event: a heading line (the event and its window), then
+        # indented lines, the atom or message type in the first of them.
+        heading = None
+        for line in self._proc.stdout:
+            found = re.match(r"(\w+) event, .*window (0x[0-9a-f]+)", line)
+            if found:
+                heading = (found.group(1), int(found.group(2), 16))
+                continue
+            name = re.match(r"\s+(?:atom|message_type) 0x[0-9a-f]+ \((\w+)\)", line)
+            if heading and name:
+                self.events.append(heading + (name.group(1),))
+                heading = None
+
+    def count(self, event, name, window=None):
+        return sum(1 for e, w, n in list(self.events)
+                   if e == event and n == name and window in (None, w))
+
+    def stop(self):
+        self._proc.terminate()
+        self._proc.wait(5)
+        self._thread.join(5)
+        self._proc.stdout.close()
 
 
 class AboutBoxTest(RealWindowTest):
@@ -82,10 +135,32 @@ class AboutBoxTest(RealWindowTest):
         self.assertNotIn("window id", self.x.property(box, "WM_TRANSIENT_FOR"))
         self.x.screenshot(box, "about-startup.png")
         self.assertEqual(self.bells.count, 0)
-        # openbox offers minimise all the same; out of the taskbar the box
-        # would be lost, so it comes straight back.
+        # openbox, xfwm4, metacity and KWin minimise it all the same; out of
+        # the taskbar the box would be lost, so it comes straight back, and
+        # the manager's state says it is shown.
+        changes = XEvents(self.x, box)
+        self.addCleanup(changes.stop)
+        requests = XEvents(self.x)
+        self.addCleanup(requests.stop)
         self.x.run(["xdotool", "windowminimize", str(box)])
-        time.sleep(1.0)
+        if WM in MINIMISE_REFUSED:
+            time.sleep(1.0)  # no event: the manager does nothing
+            self.assertEqual(changes.count("PropertyNotify", "WM_STATE"), 0,
+                             "%s now minimises the box" % WM)
+        else:
+            # Iconic, then normal again.
+            wait_for(lambda: changes.count("PropertyNotify", "WM_STATE") >= 2,
+                     what="the box minimised and back")
+            # Shown again while still iconic, the box asks the manager, which
+            # holds it, for its state, rather than write the property over
+            # the manager's (KWin then kept "hidden" on it).
+            wait_for(lambda: requests.count("ClientMessage", "_NET_WM_STATE", box),
+                     what="the box to ask the manager for its state")
+            try:
+                wait_for(lambda: "HIDDEN" not in self.x.wm_state(box), timeout=5,
+                         what="the box not hidden")
+            except AssertionError:
+                pass  # the state is shown below
         self.assertTrue(self.x.is_mapped(box))
         self.assertNotIn("HIDDEN", self.x.wm_state(box))
 
