@@ -128,12 +128,16 @@ build_and_test() {
         verdict=passed
     else
         verdict=tests
-        failed=$(sed -n '/tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' |
-            head -4 | paste -sd, -)
-        [ -n "$failed" ] || failed="(ctest failed, see the log)"
-        local first
-        first=$(sed -n 's/^FAIL!  : \([^(]*([^)]*)\).*/\1/p' "$log" | head -1)
-        [ -z "$first" ] || failed="$failed: $first"
+        local failing first
+        failing=$(sed -n '/tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p')
+        if [ -z "$failing" ]; then
+            failed="(ctest failed, see the log)"
+            return
+        fi
+        failed=$(printf '%s\n' "$failing" | head -4 | paste -sd' ' -)
+        # The first test's first QtTest failure: its function and row.
+        first=$(sed -n "s/^FAIL!  : ${failing%%$'\n'*}::\([^(]*([^)]*)\).*/\1/p" "$log" | head -1)
+        [ -z "$first" ] || failed="$failed; first: $first"
     fi
 }
 
