@@ -18,7 +18,7 @@
 # longer fits the code, or a tree that fails before any slip.
 set -uo pipefail
 here=$(pwd)
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 top=$(pwd)
 # Paths given are read from where the command was started.
 from_here() { case "$1" in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$here" "$1" ;; esac; }
@@ -177,7 +177,7 @@ echo
 width=4
 for row in "${rows[@]}"; do
     name=${row%%$'\t'*}
-    [ ${#name} -le $width ] || width=${#name}
+    [ "${#name}" -le "$width" ] || width=${#name}
 done
 printf "%-${width}s  %-14s  %s\n" slip result "first failing"
 for row in "${rows[@]}"; do
