@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +90,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
                    Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     buildMenus();
+    if (!m_platform.canStayOnTop()) withoutStayOnTop();
     buildControls();
     showChoices();
     setTabOrder();
@@ -102,6 +104,19 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::withoutStayOnTop()
+{
+    // A check mark that does nothing would claim what the window system does
+    // not give: the item is off, cannot be chosen, and says why. The mark
+    // still holds what the program asks for: an ordinary window.
+    mnuStay->setChecked(false);
+    mnuStay->setEnabled(false);
+    mnuStay->setStatusTip(kNoStayOnTop);
+    mnuStay->setToolTip(kNoStayOnTop);
+    mnuStay->setWhatsThis(kNoStayOnTop);
+    mnuWindow->setToolTipsVisible(true);
+}
 
 void frmMain::connectEvents()
 {

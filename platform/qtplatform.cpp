@@ -55,6 +55,12 @@ void QtPlatform::setStayOnTop(QWidget *window, bool on)
     if (window) setStaysOnTop(window, on);
 }
 
+bool QtPlatform::canStayOnTop()
+{
+    // xdg-shell has no request for it; X11, XWayland included, has.
+    return QGuiApplication::platformName() != QLatin1String("wayland");
+}
+
 QSizeF QtPlatform::screenSizeTwips(QWidget *window)
 {
     QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();

@@ -48,6 +48,7 @@ private slots:
     void centerFormArithmetic();
     void captionFollowsWindowState();
     void alwaysOnTopToggles();
+    void alwaysOnTopWithoutStacking();
     void exitEnds();
     void isFormLoaded();
     void listsAreNamedByTheirLabels();
@@ -463,6 +464,34 @@ void tst_mainwindow::alwaysOnTopToggles()
     QVERIFY(p.stayOnTopCalls[1].on);
     for (const auto &call : p.stayOnTopCalls)
         QCOMPARE(call.window, &w);
+}
+
+void tst_mainwindow::alwaysOnTopWithoutStacking()
+{
+    // A window system that cannot keep a window on top: the item is off and
+    // says why, and the load asks for an ordinary window.
+    FakePlatform p;
+    p.stacking = false;
+    p.copyShippedFiles();
+    frmMain w(p);
+    QVERIFY(!w.alwaysOnTop());
+    QVERIFY(!w.mnuStay->isEnabled());
+    QVERIFY(w.mnuStay->isCheckable());
+    for (const QString &why :
+         {w.mnuStay->statusTip(), w.mnuStay->whatsThis(), w.mnuStay->toolTip()})
+        QVERIFY2(why.contains(QStringLiteral("Wayland")), qPrintable(why));
+    QVERIFY(w.Form_Load());
+    QCOMPARE(p.events, (QStringList{"stayOnTop:off", "screenSize", "outerSize", "move"}));
+    // A disabled item cannot be chosen, by its access key or otherwise.
+    w.mnuStay->trigger();
+    QVERIFY(!w.mnuStay->isChecked());
+    QCOMPARE(p.stayOnTopCalls.size(), size_t(1));
+    // Where the window system can, nothing of this shows.
+    FakePlatform x11;
+    frmMain ordinary(x11);
+    QVERIFY(ordinary.mnuStay->isEnabled());
+    QVERIFY(ordinary.mnuStay->isChecked());
+    QVERIFY(ordinary.mnuStay->whatsThis().isEmpty());
 }
 
 void tst_mainwindow::exitEnds()
