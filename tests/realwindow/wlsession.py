@@ -57,6 +57,12 @@ class WestonSession:
             "--idle-time=0", "--log=" + self.log_path]
         if xwayland:
             args.append("--xwayland")
+            # Where X servers put their sockets; weston 14 fails to start
+            # XWayland without it (a minimal root has none until an X server
+            # has run), and Xvfb makes it the same way.
+            os.makedirs("/tmp/.X11-unix", exist_ok=True)
+            if os.stat("/tmp/.X11-unix").st_uid == os.getuid():
+                os.chmod("/tmp/.X11-unix", 0o1777)
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.home,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"))
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
@@ -110,7 +116,10 @@ class WestonSession:
 class Trace:
     """The Wayland requests and events of the program, from its log."""
 
-    LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+    # libwayland 1.21 (Debian 12) writes "-> xdg_toplevel@25.set_title(...)";
+    # 1.23 (Debian 13) names the event queue first and writes "#" for "@".
+    LINE = re.compile(r"^\[\s*[\d.]+\]\s+(?:\{[^}]*\}\s+)?(->\s+)?(\w+)[@#](\d+)\.(\w+)"
+                      r"\((.*)\)\s*$")
 
     def __init__(self, text):
         self.records = []
