@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "platform/centerform.h"
+#include "platform/minimisedhold.h"
 #include "report/errorreport.h"
 #include "tests/support/fakeplatform.h"
 #include "widgets/appearance.h"
@@ -47,6 +48,7 @@ private slots:
     void centerFormArithmetic_data();
     void centerFormArithmetic();
     void captionFollowsWindowState();
+    void captionHeldWhereMinimiseIsNotReported();
     void alwaysOnTopToggles();
     void alwaysOnTopWithoutStacking();
     void exitEnds();
@@ -449,6 +451,36 @@ void tst_mainwindow::captionFollowsWindowState()
     QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort Tile Yield Calculator"));
     w.setWindowState(Qt::WindowMaximized);
     QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
+}
+
+void tst_mainwindow::captionHeldWhereMinimiseIsNotReported()
+{
+    // The Wayland platform reports the window normal right after the
+    // request; the hold keeps it minimised until it has lost the activation
+    // and got it back.
+    FakePlatform p;
+    frmMain w(p);
+    installMinimisedHold(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.mnuMini->trigger();
+    w.overrideWindowState(Qt::WindowNoState); // the platform's "normal"
+    QVERIFY(w.isMinimized());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
+    // Still active from before the request: not yet restored.
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&w, &activate);
+    QVERIFY(w.isMinimized());
+    QCoreApplication::sendEvent(&w, &deactivate);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
+    QCoreApplication::sendEvent(&w, &activate);
+    QVERIFY(!w.isMinimized());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort Tile Yield Calculator"));
+    // Once released, the platform's reports count as they come.
+    w.overrideWindowState(Qt::WindowNoState);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort Tile Yield Calculator"));
 }
 
 void tst_mainwindow::alwaysOnTopToggles()

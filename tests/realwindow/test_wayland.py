@@ -200,7 +200,7 @@ def client(argv):
                                   "states": [pyatspi.stateToString(s)
                                              for s in node.getState().getStates()]})
                     stack[0:0] = list(node)
-                except GLib.GError:
+                except (GLib.GError, ValueError):  # gone: no children, count -1
                     continue
             return found
         return None
