@@ -9,6 +9,7 @@
 #include "dialogs/mainwindowlink.h"
 #include "model/yield.h"
 #include "platform/centerform.h"
+#include "platform/maximiserefusal.h"
 #include "platform/minimisedhold.h"
 #include "platform/platform.h"
 #include "report/errorreport.h"
@@ -98,6 +99,7 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
     connectEvents();
     installContextHelp(m_platform, this);
     holdMinimisedUntilActive(this);
+    refuseMaximise(this);
     m_actions = new UserActions(this);
     m_results = new ResultAnnouncer(m_platform, this, *m_actions,
                                     {lblTerrainFST.begin(), lblTerrainFST.end()});

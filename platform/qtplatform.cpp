@@ -3,6 +3,7 @@
 #include "help/helpfile.h"
 #include "platform/announcement.h"
 #include "platform/helppopup.h"
+#include "platform/maximiserefusal.h"
 #include "platform/windowmanager.h"
 #include "widgets/twips.h"
 
@@ -36,6 +37,7 @@ void QtPlatform::messageBox(const QString &prompt, const QString &title, Message
     // Messages carry names and descriptions from files: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("MessageBox"));
+    refuseMaximise(&box);
     box.exec();
 }
 

@@ -25,12 +25,12 @@ def weston_version():
     return (int(m.group(1)), int(m.group(2))) if m else (0, 0)
 
 
-def backend_arguments():
+def backend_arguments(backend="headless"):
     """weston 10 (Debian 12) names its backend by module and its renderer by
     a flag; from weston 12 on (Debian 13's 14) both have names."""
     if weston_version() >= (12, 0):
-        return ["--backend=headless", "--renderer=pixman"]
-    return ["--backend=headless-backend.so", "--use-pixman"]
+        return ["--backend=" + backend, "--renderer=pixman"]
+    return ["--backend=%s-backend.so" % backend, "--use-pixman"]
 
 
 def skip_reason():
@@ -45,16 +45,25 @@ def skip_reason():
 class WestonSession:
     """weston, headless at 1280x1024, on a socket of its own."""
 
-    def __init__(self, xwayland=False):
+    def __init__(self, xwayland=False, display=None):
+        """With `display` (an X display), weston runs in a window there
+        instead, its pointer and keyboard those of that display; its panel
+        and on-screen keyboard are left out, and it lets weston-debug read
+        where it has placed the windows."""
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="vellacort-weston-")
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.socket = os.path.join(self.runtime, "wayland-vc")
         self.log_path = os.path.join(self.home, "weston.log")
-        args = ["weston"] + backend_arguments() + [
+        args = ["weston"] + backend_arguments("x11" if display else "headless") + [
             "--width=%d" % SCREEN_W, "--height=%d" % SCREEN_H, "--socket=wayland-vc",
             "--idle-time=0", "--log=" + self.log_path]
+        if display:
+            config = os.path.join(self.home, "weston.ini")
+            with open(config, "w") as f:
+                f.write("[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n")
+            args += ["--config=" + config, "--debug"]
         if xwayland:
             args.append("--xwayland")
             # Where X servers put their sockets; weston 14 fails to start
@@ -67,6 +76,8 @@ class WestonSession:
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"))
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
+        if display:
+            env["DISPLAY"] = display
         self.procs.append(subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL))
         try:
@@ -74,6 +85,7 @@ class WestonSession:
             # What the program gets: the compositor's socket by its path,
             # whatever XDG_RUNTIME_DIR the accessibility bus gives it.
             self.env = dict(env, WAYLAND_DISPLAY=self.socket)
+            self.env.pop("DISPLAY", None)
             if xwayland:
                 number = wait_for(self._xwayland_display, timeout=20, what="XWayland")
                 self.env["DISPLAY"] = ":" + number
@@ -106,6 +118,15 @@ class WestonSession:
         # where it listens as it loads the module.
         m = re.search(r"xserver listening on display :(\d+)", self.log())
         return m.group(1) if m else None
+
+    def placed(self, title):
+        """(left, top, right, bottom) of the window titled `title` as weston
+        placed it, decoration included; None while it has none."""
+        out = subprocess.run(["weston-debug", "scene-graph"], env=self.env, capture_output=True,
+                             text=True, timeout=30).stdout
+        m = re.search(r"top-level window '%s' .*?\n\s*position: \((-?\d+), (-?\d+)\) -> "
+                      r"\((-?\d+), (-?\d+)\)" % re.escape(title), out)
+        return tuple(int(v) for v in m.groups()) if m else None
 
     def stop(self):
         stop_processes(self.procs)
