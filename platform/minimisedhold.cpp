@@ -52,6 +52,10 @@ private:
             if (state == Qt::WindowMinimized && !m_held) {
                 m_held = true;
                 m_leftActive = !m_window->isActiveWindow();
+                // The title bar's button minimises the native window alone:
+                // the window learns it here.
+                if (!m_window->isMinimized())
+                    m_window->overrideWindowState(m_window->windowState() | Qt::WindowMinimized);
             }
         });
     }
