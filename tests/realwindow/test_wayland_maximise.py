@@ -84,7 +84,13 @@ class MaximiseTest(unittest.TestCase):
             after = records[messages.index("unset_maximized"):]
             normal = [a for s, m, a in after if not s and m == "configure"]
             return normal or None
-        configures = wait_for(answered, timeout=10, what="the maximise answered and refused")
+        try:
+            configures = wait_for(answered, timeout=10, what="the maximise answered and refused")
+        except AssertionError:
+            pointer = [line for line in app.output().splitlines() if "wl_pointer" in line]
+            raise AssertionError("no refusal; placed %s; pointer events %s; main window's "
+                                 "requests and events %s" % (placed, pointer[-6:],
+                                                             app.trace().of(toplevel)[-12:]))
         self.assertTrue(configures[0].startswith("0, 0"), configures)
         surface = app.trace()
         geometries = [a for s, i, n, m, a in surface.records if m == "set_window_geometry"]
