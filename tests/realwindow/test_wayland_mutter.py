@@ -163,6 +163,11 @@ class MutterTest(unittest.TestCase):
         wait_for(lambda: "destroy" in [m for s, m, a in Trace(self.output()).of(about)],
                  timeout=10, what="the About box closed")
         self.surface = main_surface(self.output(), self.toplevel)
+        # Mapped and active before the pointer goes there: mutter tells a
+        # window of the pointer only as the pointer moves.
+        wait_for(lambda: [a for s, m, a in self.requests()
+                          if not s and m == "configure" and not a.endswith("array[0]")],
+                 timeout=15, what="the main window active")
         self.xdotool("mousemove", MUTTER_SIZE[0] // 2, MUTTER_SIZE[1] // 2)
         wait_for(self.pointer, timeout=10, what="the pointer on the centred main window")
         self.width = int(re.findall(r"set_window_geometry\(0, 0, (\d+), (\d+)\)",
