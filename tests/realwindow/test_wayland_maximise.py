@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 from harness import BIN, LONG_CAPTION, SHORT_CAPTION, stop_processes, wait_for
-from wlsession import WaylandApp, WestonSession, skip_reason
+from wlsession import WaylandApp, WestonSession, skip_reason, weston_version
 
 # Xvfb larger than weston's window, so that the pointer can enter it.
 XVFB_SIZE = (1400, 1100)
@@ -31,6 +31,11 @@ class MaximiseTest(unittest.TestCase):
         for tool in ("Xvfb", "xdotool", "weston-debug"):
             if not reason and not shutil.which(tool):
                 reason = "the maximise test needs " + tool
+        if not reason and weston_version() >= (12, 0):
+            # Measured with weston 14 (Debian 13): the pointer enters the
+            # window at the button, but no press or release from xdotool
+            # reaches the client. mutter's test covers maximise there.
+            reason = "weston 14's X11 backend passes on no clicks from xdotool"
         if reason:
             raise unittest.SkipTest(reason)
         read_fd, write_fd = os.pipe()
