@@ -9,6 +9,8 @@
 #include "dialogs/mainwindowlink.h"
 #include "model/yield.h"
 #include "platform/centerform.h"
+#include "platform/maximiserefusal.h"
+#include "platform/minimisedhold.h"
 #include "platform/platform.h"
 #include "report/errorreport.h"
 #include "services/filesystem.h"
@@ -23,6 +25,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,11 +92,14 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
                    Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     buildMenus();
+    if (!m_platform.canStayOnTop()) withoutStayOnTop();
     buildControls();
     showChoices();
     setTabOrder();
     connectEvents();
     installContextHelp(m_platform, this);
+    holdMinimisedUntilActive(this);
+    refuseMaximise(this);
     m_actions = new UserActions(this);
     m_results = new ResultAnnouncer(m_platform, this, *m_actions,
                                     {lblTerrainFST.begin(), lblTerrainFST.end()});
@@ -102,6 +108,19 @@ frmMain::frmMain(Platform &platform, QWidget *parent) : QMainWindow(parent), m_p
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::withoutStayOnTop()
+{
+    // A check mark that does nothing would claim what the window system does
+    // not give: the item is off, cannot be chosen, and says why. The mark
+    // still holds what the program asks for: an ordinary window.
+    mnuStay->setChecked(false);
+    mnuStay->setEnabled(false);
+    mnuStay->setStatusTip(kNoStayOnTop);
+    mnuStay->setToolTip(kNoStayOnTop);
+    mnuStay->setWhatsThis(kNoStayOnTop);
+    mnuWindow->setToolTipsVisible(true);
+}
 
 void frmMain::connectEvents()
 {

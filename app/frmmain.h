@@ -26,6 +26,9 @@ class UserActions;
 
 inline const QString kLongCaption = QStringLiteral("Vellacort Tile Yield Calculator");
 inline const QString kShortCaption = QStringLiteral("Vellacort T.Y.C.");
+inline const QString kNoStayOnTop =
+    QStringLiteral("Not available: this window system (Wayland) gives programs no way to keep "
+                   "a window above the others.");
 
 // The program's working window: every input and output control and the menus.
 // It holds the tile's state and shows it: a user's change becomes a change of
@@ -79,6 +82,7 @@ private:
     void buildControls();
     void showChoices();
     void buildMenus();
+    void withoutStayOnTop();
     void setTabOrder();
     void connectEvents();
 

@@ -1,6 +1,7 @@
 #include "dialogs/frmabout.h"
 
 #include "platform/centerform.h"
+#include "platform/maximiserefusal.h"
 #include "platform/platform.h"
 #include "platform/taskbar.h"
 #include "report/errorreport.h"
@@ -66,6 +67,7 @@ frmAbout::frmAbout(Platform &platform, std::unique_ptr<MainWindowLink> mainWindo
     setWindowFlags((parent ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
     setFixedSize(px(6330), px(4665));
+    refuseMaximise(this);
     setFont(defaultFormFont());
     buildControls();
 }

@@ -20,6 +20,10 @@ public:
     // The program does not examine the result, so none is returned.
     virtual void setStayOnTop(QWidget *window, bool on) = 0;
 
+    // False where the window system has no way to keep a window above the
+    // others (a native Wayland client): staying on top is then not offered.
+    virtual bool canStayOnTop() = 0;
+
     // Sizes and positions in twips: 15 twips to the logical pixel.
     virtual QSizeF screenSizeTwips(QWidget *window) = 0;
     virtual QSizeF outerSizeTwips(QWidget *window) = 0;

@@ -3,6 +3,7 @@
 #include "help/helpfile.h"
 #include "platform/announcement.h"
 #include "platform/helppopup.h"
+#include "platform/maximiserefusal.h"
 #include "platform/windowmanager.h"
 #include "widgets/twips.h"
 
@@ -36,6 +37,7 @@ void QtPlatform::messageBox(const QString &prompt, const QString &title, Message
     // Messages carry names and descriptions from files: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("MessageBox"));
+    refuseMaximise(&box);
     box.exec();
 }
 
@@ -53,6 +55,12 @@ void QtPlatform::endProgram(int exitStatus)
 void QtPlatform::setStayOnTop(QWidget *window, bool on)
 {
     if (window) setStaysOnTop(window, on);
+}
+
+bool QtPlatform::canStayOnTop()
+{
+    // xdg-shell has no request for it; X11, XWayland included, has.
+    return QGuiApplication::platformName() != QLatin1String("wayland");
 }
 
 QSizeF QtPlatform::screenSizeTwips(QWidget *window)

@@ -15,6 +15,7 @@ public:
     [[noreturn]] void endProgram(int exitStatus) override;
     QDateTime now() override { return QDateTime::currentDateTime(); }
     void setStayOnTop(QWidget *window, bool on) override;
+    bool canStayOnTop() override;
     QSizeF screenSizeTwips(QWidget *window) override;
     QSizeF outerSizeTwips(QWidget *window) override;
     void moveOuterTwips(QWidget *window, double left, double top) override;

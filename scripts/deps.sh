@@ -32,7 +32,7 @@ test_packages=(
     xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev python3
     clang libclang-rt-dev
     libbenchmark-dev valgrind
-    desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston qt6-wayland
+    desktop-file-utils file appstream dbus at-spi2-core python3-pyatspi weston xwayland qt6-wayland
     "$svg_plugin"
     xfwm4 icewm metacity mutter kwin-x11 kwin-style-breeze
     clang-format-19

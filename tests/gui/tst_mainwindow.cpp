@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 #include "platform/centerform.h"
+#include "platform/minimisedhold.h"
 #include "report/errorreport.h"
 #include "tests/support/fakeplatform.h"
 #include "widgets/appearance.h"
@@ -47,7 +48,9 @@ private slots:
     void centerFormArithmetic_data();
     void centerFormArithmetic();
     void captionFollowsWindowState();
+    void captionHeldWhereMinimiseIsNotReported();
     void alwaysOnTopToggles();
+    void alwaysOnTopWithoutStacking();
     void exitEnds();
     void isFormLoaded();
     void listsAreNamedByTheirLabels();
@@ -450,6 +453,36 @@ void tst_mainwindow::captionFollowsWindowState()
     QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
 }
 
+void tst_mainwindow::captionHeldWhereMinimiseIsNotReported()
+{
+    // The Wayland platform reports the window normal right after the
+    // request; the hold keeps it minimised until it has lost the activation
+    // and got it back.
+    FakePlatform p;
+    frmMain w(p);
+    installMinimisedHold(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.mnuMini->trigger();
+    w.overrideWindowState(Qt::WindowNoState); // the platform's "normal"
+    QVERIFY(w.isMinimized());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
+    // Still active from before the request: not yet restored.
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&w, &activate);
+    QVERIFY(w.isMinimized());
+    QCoreApplication::sendEvent(&w, &deactivate);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort T.Y.C."));
+    QCoreApplication::sendEvent(&w, &activate);
+    QVERIFY(!w.isMinimized());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort Tile Yield Calculator"));
+    // Once released, the platform's reports count as they come.
+    w.overrideWindowState(Qt::WindowNoState);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vellacort Tile Yield Calculator"));
+}
+
 void tst_mainwindow::alwaysOnTopToggles()
 {
     FakePlatform p;
@@ -463,6 +496,34 @@ void tst_mainwindow::alwaysOnTopToggles()
     QVERIFY(p.stayOnTopCalls[1].on);
     for (const auto &call : p.stayOnTopCalls)
         QCOMPARE(call.window, &w);
+}
+
+void tst_mainwindow::alwaysOnTopWithoutStacking()
+{
+    // A window system that cannot keep a window on top: the item is off and
+    // says why, and the load asks for an ordinary window.
+    FakePlatform p;
+    p.stacking = false;
+    p.copyShippedFiles();
+    frmMain w(p);
+    QVERIFY(!w.alwaysOnTop());
+    QVERIFY(!w.mnuStay->isEnabled());
+    QVERIFY(w.mnuStay->isCheckable());
+    for (const QString &why :
+         {w.mnuStay->statusTip(), w.mnuStay->whatsThis(), w.mnuStay->toolTip()})
+        QVERIFY2(why.contains(QStringLiteral("Wayland")), qPrintable(why));
+    QVERIFY(w.Form_Load());
+    QCOMPARE(p.events, (QStringList{"stayOnTop:off", "screenSize", "outerSize", "move"}));
+    // A disabled item cannot be chosen, by its access key or otherwise.
+    w.mnuStay->trigger();
+    QVERIFY(!w.mnuStay->isChecked());
+    QCOMPARE(p.stayOnTopCalls.size(), size_t(1));
+    // Where the window system can, nothing of this shows.
+    FakePlatform x11;
+    frmMain ordinary(x11);
+    QVERIFY(ordinary.mnuStay->isEnabled());
+    QVERIFY(ordinary.mnuStay->isChecked());
+    QVERIFY(ordinary.mnuStay->whatsThis().isEmpty());
 }
 
 void tst_mainwindow::exitEnds()

@@ -29,6 +29,7 @@ public:
     void endProgram(int exitStatus) override { std::exit(exitStatus); }
     QDateTime now() override { return QDateTime::currentDateTime(); }
     void setStayOnTop(QWidget *, bool) override {}
+    bool canStayOnTop() override { return true; }
     QSizeF screenSizeTwips(QWidget *) override { return {}; }
     QSizeF outerSizeTwips(QWidget *) override { return {}; }
     void moveOuterTwips(QWidget *, double, double) override {}

@@ -45,6 +45,7 @@ public:
     void endProgram(int exitStatus) override;
     QDateTime now() override { return clock; }
     void setStayOnTop(QWidget *window, bool on) override;
+    bool canStayOnTop() override { return stacking; }
     QSizeF screenSizeTwips(QWidget *) override
     {
         record(QStringLiteral("screenSize"));
@@ -78,6 +79,7 @@ public:
     std::optional<int> endedWith;
 
     // Answers.
+    bool stacking = true; // false: a window system without staying on top
     QDateTime clock = QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9));
     QSizeF screenTwips = QSizeF(1280 * 15, 1024 * 15);
     QSizeF outerTwips = QSizeF(280 * 15, 379 * 15); // a frame around the main window
