@@ -271,8 +271,7 @@ class SpokenResultsTest(AccessibilityBusTest):
 
     def start_program(self):
         self.steps.append(("start", self.reader.count()))
-        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
-                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        app = self.start(env=self.bus.program_env())
         about = app.wait_window("^" + re.escape(ABOUT_TITLE) + "$")
         # The box takes the keyboard by itself; nothing activates it from outside.
         wait_for(lambda: self.x.active_window() == about, timeout=5, what="the About box active")
