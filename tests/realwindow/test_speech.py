@@ -36,11 +36,10 @@ FIGURES = re.compile(r"Food -?\d+, Shields -?\d+, Trade -?\d+")
 ORCA_READY = ("ORCA: Startup complete notification made", "ORCA: Starting Atspi main event loop")
 # The one bound of every wait for speech: reached only when it is not coming.
 SPEECH_BOUND = 60
-# The main window's lines in flat review below the menu bar, the first four
-# as they read (the Terrain frame's lines), then one more press past the
-# figures, which must not reach the status area that is never drawn.
-REVIEW_TOP = (("Type", "Special Resources"), ("Glacier", "Ivory"), ("Oil",), ("River", "Polluted"))
-REVIEW_LINES = 14
+# Presses of "next line" in flat review, at most, from the menu bar to the
+# figures (13 lines with Orca 43, which reads the Special Resources list as
+# lines of their own; fewer with Orca 48).
+REVIEW_LINES = 20
 
 
 def skip_reason():
@@ -422,12 +421,17 @@ class SpokenResultsTest(AccessibilityBusTest):
         # line down, one line a press, to one press past the figures.
         self.step("to Polluted", "Tab", "Tab", heard=saying("Polluted"))
         self.step("review", "KP_Subtract", *["KP_Home"] * 6, heard=saying("File"))
-        for line in range(1, REVIEW_LINES):
-            words = REVIEW_TOP[line - 1] if line <= len(REVIEW_TOP) else ("",)
-            self.step("review line %d" % line, "KP_Prior", heard=reading(words))
-        # The last press, past the figures, has nothing to say; leaving the
-        # review is said after it.
-        self.step("review line %d" % REVIEW_LINES, "KP_Prior")
+        # Each press reads one line, down to the figures.
+        lines = []
+        for line in range(1, REVIEW_LINES + 1):
+            name = "review line %d" % line
+            self.step(name, "KP_Prior", heard=lambda said: said)
+            lines.append(self.reader.said_since(self.steps[-1][1])[0])
+            if reading(("Food 0", "Shields 1", "Trade 0"))(lines[-1:]):
+                break
+        # One press past the figures has nothing to say (the status area
+        # below them is never drawn); leaving the review is said after it.
+        self.step("review past the figures", "KP_Prior")
         self.step("review ends", "KP_Subtract", heard=saying("Leaving flat review"))
 
         heard = self.spoken_by_step()
@@ -456,10 +460,14 @@ class SpokenResultsTest(AccessibilityBusTest):
         for name in ("open the list", "to Glacier", "to Polluted"):
             self.assertEqual(results.get(name, []), [], name)
         # The review reads the window from its top: below the menu bar the
-        # Terrain frame's lines, each with all its controls.
-        for line, words in enumerate(REVIEW_TOP, start=1):
-            said = heard["review line %d" % line]
-            self.assertTrue(reading(words)(said), "review line %d: %r" % (line, said))
+        # Terrain frame's lines (Type and Special Resources, the terrain
+        # picked, the boxes with Polluted), then the government's options,
+        # down to the figures.
+        self.assertTrue(reading(("Type", "Special Resources"))(lines[:1]), lines)
+        self.assertTrue(reading(("Glacier",))(lines[1:2]), lines)
+        polluted = [i for i, t in enumerate(lines) if "Polluted" in t]
+        government = [i for i, t in enumerate(lines) if "Communism" in t]
+        self.assertTrue(polluted and government and polluted[0] < government[0], lines)
         # The review reads the controls, not the object that carries the
         # announcements and is never drawn.
         reviewed = [t for name, said in heard.items() if name.startswith("review") for t in said]
