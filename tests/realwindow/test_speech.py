@@ -315,10 +315,12 @@ class SpokenResultsTest(AccessibilityBusTest):
 
     def past_the_about_box(self):
         """Starts the program and presses OK in its start-up box by key;
-        returns the program and its main window, active and settled, its
-        first control presented."""
+        returns the program and its main window, active and settled, the
+        focus on Type."""
         app, about = self.start_program()
-        self.step("OK", "Return", heard=saying("combo box"))
+        # Not a word to wait for: Orca 48, handling the Return after the main
+        # window has come, can take the focus to Type silently.
+        self.step("OK", "Return", done=lambda: self.focused(app) == ["Type"])
         main = app.wait_window("^Vellacort Tile Yield Calculator$")
         wait_for(lambda: self.x.active_window() == main, timeout=5, what="the main window active")
         return app, main
