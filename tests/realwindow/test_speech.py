@@ -319,10 +319,16 @@ class SpokenResultsTest(AccessibilityBusTest):
         focus on Type."""
         app, about = self.start_program()
         # Not a word to wait for: Orca 48, handling the Return after the main
-        # window has come, can take the focus to Type silently.
-        self.step("OK", "Return", done=lambda: self.focused(app) == ["Type"])
-        main = app.wait_window("^Vellacort Tile Yield Calculator$")
-        wait_for(lambda: self.x.active_window() == main, timeout=5, what="the main window active")
+        # window has come, can take the focus to Type silently. The bus is
+        # asked once the box is gone: a walk of the tree while it closes
+        # meets objects already destroyed.
+        main_title = "^Vellacort Tile Yield Calculator$"
+        self.step("OK", "Return",
+                  done=lambda: not app.windows("^" + re.escape(ABOUT_TITLE) + "$") and
+                  self.x.active_window() in app.windows(main_title))
+        main = app.wait_window(main_title)
+        wait_for(lambda: self.focused(app) == ["Type"], timeout=SPEECH_BOUND,
+                 what="the focus on Type")
         return app, main
 
     def test_keyboard_session(self):
