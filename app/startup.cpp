@@ -2,8 +2,10 @@
 
 #include "app/frmmain.h"
 #include "dialogs/frmabout.h"
+#include "widgets/altkeymenubar.h"
 #include "widgets/forms.h"
 #include "widgets/programicon.h"
+#include "widgets/shownwindowsonly.h"
 
 #include <QApplication>
 
@@ -57,6 +59,10 @@ void showStartupWindow(Platform &platform)
     // Every window, the main window and the message boxes included, shows the
     // program's icon.
     QApplication::setWindowIcon(programIcon());
+    // A screen reader hears no window before it shows, and the keys it holds
+    // back reach the menu bar as they were typed.
+    speakOnlyForShownWindows();
+    keepAltToRealKeys();
     // The About box comes first and alone; its OK leads on to the main window.
     auto *about = new frmAbout(platform, mainWindowLink(platform));
     about->setAttribute(Qt::WA_DeleteOnClose);

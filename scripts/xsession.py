@@ -175,7 +175,13 @@ class XSession:
         env = dict(self.env, HOME=self.home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_CACHE_HOME=os.path.join(self.home, "cache"),
-                   XDG_DATA_HOME=os.path.join(self.home, "data"))
+                   XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   # The manager's own windows stay off accessibility: mutter
+                   # 48's frames (GTK 4) would otherwise start an AT-SPI bus on
+                   # the manager's session bus and name it on the root window,
+                   # where the toolkit looks first, and a program started
+                   # after that joins it instead of a test's own bus.
+                   GTK_A11Y="none", NO_AT_BRIDGE="1")
         if needs_bus:
             command = ["dbus-run-session", "--"] + command
         self.wm_log = open(os.path.join(self.home, "wm.log"), "wb")

@@ -1,6 +1,8 @@
 #include "app/frmmain.h"
 #include "tests/support/fakeplatform.h"
+#include "widgets/altkeymenubar.h"
 #include "widgets/appearance.h"
+#include "widgets/shownwindowsonly.h"
 
 #include <memory>
 #include <QAccessible>
@@ -8,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -86,6 +90,34 @@ struct Window {
     }
 };
 
+// Holds back the keys typed into a window, as a screen reader's bridge does
+// until the reader has seen each, and delivers copies when told.
+class HeldKeys : public QObject {
+public:
+    HeldKeys() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (!event->spontaneous() || !target->isWindowType()) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        m_held.append({target, new QKeyEvent(key->type(), key->key(), key->modifiers())});
+        return true;
+    }
+    // Delivers the first `count` keys still held.
+    void deliver(qsizetype count)
+    {
+        for (; count > 0 && !m_held.isEmpty(); --count) {
+            const auto [target, key] = m_held.takeFirst();
+            QCoreApplication::postEvent(target, key);
+        }
+        QCoreApplication::processEvents();
+    }
+    void deliverAll() { deliver(m_held.size()); }
+
+private:
+    QList<std::pair<QObject *, QKeyEvent *>> m_held;
+};
+
 } // namespace
 
 class tst_accessibility : public QObject {
@@ -107,6 +139,9 @@ private slots:
     void menuAccessKeys();
     void everyStopWorksFromTheKeyboard_data();
     void everyStopWorksFromTheKeyboard();
+    void nothingIsHeardOfAWindowBeforeItShows();
+    void altKeysHeldBackByAScreenReader_data();
+    void altKeysHeldBackByAScreenReader();
 };
 
 void tst_accessibility::initTestCase()
@@ -449,6 +484,83 @@ void tst_accessibility::everyStopWorksFromTheKeyboard()
     QCOMPARE(QApplication::focusWidget(), control);
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(describe(*win.w), after);
+}
+
+void tst_accessibility::nothingIsHeardOfAWindowBeforeItShows()
+{
+    FakePlatform platform;
+    platform.copyShippedFiles();
+    frmMain w(platform);
+    QVERIFY(w.Form_Load());
+    QWidget *controls[] = {&w, w.Frame3, w.Label1, w.cboTerrain, w.chkPolluted, w.chkRiver};
+    const auto heard = [&](QAccessible::Event type) {
+        QStringList out;
+        for (QWidget *control : controls) {
+            QAccessibleEvent event(control, type);
+            if (reachesScreenReader(event)) out << control->objectName();
+        }
+        return out;
+    };
+    // Built, named and loaded, not yet shown (its frame may be asked for
+    // meanwhile): nothing of it reaches a screen reader.
+    QCOMPARE(heard(QAccessible::NameChanged), QStringList());
+    QCOMPARE(heard(QAccessible::ObjectShow), QStringList());
+    QStringList all;
+    for (QWidget *control : controls)
+        all << control->objectName();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(heard(QAccessible::NameChanged), all);
+    // Hidden again, it is still heard: that it hides, and what changes.
+    w.hide();
+    QCOMPARE(heard(QAccessible::ObjectHide), all);
+    QCOMPARE(heard(QAccessible::NameChanged), all);
+    // An object that is no control is heard as always.
+    QAccessibleEvent appEvent(qApp, QAccessible::NameChanged);
+    QVERIFY(reachesScreenReader(appEvent));
+}
+
+void tst_accessibility::altKeysHeldBackByAScreenReader_data()
+{
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<int>("deliveredBeforeAltUp");
+    // Alt+Down as typed: Alt down, Down down, Alt up, Down up. The reader's
+    // answer about Alt comes before, between or after the real keys.
+    QTest::newRow("Alt+Down, Alt delivered at once") << false << 1;
+    QTest::newRow("Alt+Down, nothing delivered yet") << false << 0;
+    QTest::newRow("Alt+Down, both delivered") << false << 2;
+    // Alt alone, down and up, still takes the keyboard to the menu bar.
+    QTest::newRow("Alt alone, delivered late") << true << 0;
+    QTest::newRow("Alt alone, delivered at once") << true << 1;
+}
+
+void tst_accessibility::altKeysHeldBackByAScreenReader()
+{
+    QFETCH(bool, alone);
+    QFETCH(int, deliveredBeforeAltUp);
+    keepAltToRealKeys();
+    Window win;
+    QWindow *window = win.w->windowHandle();
+    QComboBox *type = win.w->cboTerrain;
+    type->setFocus();
+    HeldKeys reader;
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    if (!alone) QTest::keyPress(window, Qt::Key_Down, Qt::AltModifier);
+    reader.deliver(deliveredBeforeAltUp);
+    QTest::keyRelease(window, Qt::Key_Alt);
+    if (!alone) QTest::keyRelease(window, Qt::Key_Down);
+    reader.deliverAll();
+    QMenuBar *bar = win.w->menuBar();
+    if (alone) {
+        QVERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->text(), QStringLiteral("&File"));
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(bar, Qt::Key_Escape);
+    } else {
+        QTRY_VERIFY(type->view()->isVisible());
+        QVERIFY(!bar->activeAction());
+        type->hidePopup();
+    }
 }
 
 QTEST_MAIN(tst_accessibility)

@@ -92,6 +92,11 @@ class AccessibilityBus:
             env=self.env, capture_output=True, text=True)
         return result.returncode == 0 and "boolean true" in result.stdout
 
+    def program_env(self):
+        """What the program needs in its environment to join this bus."""
+        return {"DBUS_SESSION_BUS_ADDRESS": self.env["DBUS_SESSION_BUS_ADDRESS"],
+                "XDG_RUNTIME_DIR": self.runtime}
+
     def query(self, *command):
         """Runs one command of the screen-reader side (see client()) and returns its answer."""
         result = subprocess.run([self.python, os.path.abspath(__file__), "--client"] +
@@ -146,8 +151,7 @@ class AccessibilityBusTest(RealWindowTest):
 class ScreenReaderTest(AccessibilityBusTest):
 
     def start_main(self, extra=None):
-        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
-                              "XDG_RUNTIME_DIR": self.bus.runtime}, extra=extra)
+        app = self.start(env=self.bus.program_env(), extra=extra)
         main = open_main_window(app)
         # The program joins the bus on its own time, later on a busy machine.
         wait_for(lambda: self.controls(app), timeout=15, what="the program on the bus")

@@ -57,8 +57,7 @@ class KeyboardOnlyTest(AccessibilityBusTest):
             self.assertEqual(self.figures(app), expected)
 
     def test_from_start_to_a_result_by_keys_alone(self):
-        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
-                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        app = self.start(env=self.bus.program_env())
         box = app.wait_window(ABOUT)
         wait_for(lambda: self.bus.query("tree", app.proc.pid), timeout=15,
                  what="the program on the bus")
@@ -114,8 +113,7 @@ class KeyboardOnlyTest(AccessibilityBusTest):
         return self.x.active_window() != window
 
     def test_alt_tab_from_another_window_back_to_the_start_up_box(self):
-        app = self.start(env={"DBUS_SESSION_BUS_ADDRESS": self.bus.env["DBUS_SESSION_BUS_ADDRESS"],
-                              "XDG_RUNTIME_DIR": self.bus.runtime})
+        app = self.start(env=self.bus.program_env())
         box = app.wait_window(ABOUT)
         wait_for(lambda: self.x.active_window() == box, timeout=5, what="the About box active")
         other = subprocess.Popen(["xmessage", "-name", "vellacort-other", "another window"],
