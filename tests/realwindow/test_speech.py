@@ -16,6 +16,7 @@ import datetime
 import os
 import re
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -58,6 +59,30 @@ def other_orcas():
     return result.stdout.split()
 
 
+def take_screen_reader_turn():
+    """Holds this user's one turn at Orca until the returned socket is
+    closed (or the process ends). Two test runs that each saw no Orca could
+    otherwise start theirs in the same moment, and Orca ends at once beside
+    another. The turn is an abstract socket name, so that runs in separate
+    roots on one machine, which share neither /tmp nor a lock file, take
+    turns too."""
+    turn = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    name = "\0vellacort-screen-reader-%d" % os.getuid()
+
+    def taken():
+        try:
+            turn.bind(name)
+            return True
+        except OSError:
+            return False
+    try:
+        wait_for(taken, timeout=240, interval=0.2, what="this user's turn at Orca")
+    except BaseException:
+        turn.close()
+        raise
+    return turn
+
+
 class SpeechServer:
     """speech-dispatcher on a socket of its own, with espeak-ng as its voice."""
 
@@ -94,10 +119,15 @@ class ScreenReader:
 
     def __init__(self, env, speech, name):
         self.name = name
+        self._turn = take_screen_reader_turn()
         # Orca refuses to start while another Orca of the same user runs (one
-        # started by someone else on a shared machine): wait for it to end.
-        wait_for(lambda: not other_orcas(), timeout=120, interval=0.5,
-                 what="another Orca of this user to end")
+        # the user started themselves): wait for it to end.
+        try:
+            wait_for(lambda: not other_orcas(), timeout=120, interval=0.5,
+                     what="another Orca of this user to end")
+        except BaseException:
+            self._turn.close()
+            raise
         self.dir = tempfile.mkdtemp(prefix="vellacort-orca-")
         self._lines, self._said, self._record = [], [], None
         self._changed = threading.Condition()
@@ -112,8 +142,12 @@ class ScreenReader:
              os.ttyname(self._slave)],
             env=dict(env, HOME=self.dir, SPEECHD_ADDRESS="unix_socket:" + speech.socket),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait(lambda: any(mark in line for line in self._lines for mark in ORCA_READY),
-                  "Orca to start handling events")
+        try:
+            self.wait(lambda: any(mark in line for line in self._lines for mark in ORCA_READY),
+                      "Orca to start handling events")
+        except BaseException:
+            self.stop()
+            raise
 
     def _read(self):
         pending = b""
@@ -194,6 +228,7 @@ class ScreenReader:
         with open(os.path.join(out, "orca-debug-%s.log" % self.name), "w") as f:
             f.write("\n".join(self._lines) + "\n")
         shutil.rmtree(self.dir, ignore_errors=True)
+        self._turn.close()
         return list(self._said)
 
 
