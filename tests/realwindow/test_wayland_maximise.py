@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 from harness import BIN, LONG_CAPTION, SHORT_CAPTION, stop_processes, wait_for
-from wlsession import WaylandApp, WestonSession, skip_reason, weston_version
+from wlsession import WaylandApp, WestonSession, skip_reason, start_xvfb, weston_version
 
 # Xvfb larger than weston's window, so that the pointer can enter it.
 XVFB_SIZE = (1400, 1100)
@@ -38,14 +38,7 @@ class MaximiseTest(unittest.TestCase):
             reason = "weston 14's X11 backend passes on no clicks from xdotool"
         if reason:
             raise unittest.SkipTest(reason)
-        read_fd, write_fd = os.pipe()
-        cls.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % XVFB_SIZE,
-             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            cls.display = ":" + f.readline().strip()
+        cls.xvfb, cls.display = start_xvfb(XVFB_SIZE)
         try:
             cls.weston = WestonSession(display=cls.display)
         except BaseException:

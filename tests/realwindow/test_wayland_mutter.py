@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 from harness import BIN, LONG_CAPTION, SHARE, SHIPPED, SHORT_CAPTION, stop_processes, wait_for
-from wlsession import Trace, skip_reason
+from wlsession import Trace, skip_reason, start_xvfb
 from xsession import stop_group
 
 XVFB_SIZE = (1000, 800)
@@ -53,14 +53,7 @@ class MutterTest(unittest.TestCase):
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as f:
             f.write("[org/gnome/mutter]\ncenter-new-windows=true\n")
-        read_fd, write_fd = os.pipe()
-        cls.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % XVFB_SIZE,
-             "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            cls.display = ":" + f.readline().strip()
+        cls.xvfb, cls.display = start_xvfb(XVFB_SIZE)
         env = dict(os.environ, DISPLAY=cls.display, HOME=cls.home, XDG_RUNTIME_DIR=runtime,
                    XDG_CONFIG_HOME=os.path.join(cls.home, "config"), GSETTINGS_BACKEND="keyfile")
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"):

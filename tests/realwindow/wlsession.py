@@ -19,6 +19,19 @@ from harness import SCREEN_H, SCREEN_W, SHARE, SHIPPED, BIN, stop_processes, wai
 _ARGUMENTS = None
 
 
+def start_xvfb(size):
+    """An Xvfb display of the given size for a nested compositor's window, on
+    a display number the server picks itself: (process, display name)."""
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size,
+         "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        return proc, ":" + f.readline().strip()
+
+
 def weston_version():
     out = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout
     m = re.search(r"(\d+)\.(\d+)", out)
