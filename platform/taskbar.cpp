@@ -16,19 +16,19 @@ bool viewable(xcb_connection_t *c, xcb_window_t id)
     return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
-// Whether the window manager holds the window: shown, or minimised (iconic),
-// which leaves the window unmapped too. A window the toolkit restores from
-// minimised is still iconic, and still unmapped, when it is shown again; the
-// manager may by then have written the state it will have once mapped, which
-// a property written from the stale state would undo (KWin reads the
-// property back and keeps "hidden" on a window in plain view).
-bool managed(xcb_connection_t *c, xcb_window_t id)
+// Whether the window manager holds an unmapped window: minimised (iconic).
+// A window the toolkit restores from minimised is still iconic, and still
+// unmapped, when it is shown again; the manager may by then have written the
+// state it will have once mapped, which a property written from the stale
+// state would undo (KWin reads the property back and keeps "hidden" on a
+// window in plain view).
+bool heldByManager(xcb_connection_t *c, xcb_window_t id)
 {
     constexpr uint32_t kWithdrawn = 0;
     const xcb_atom_t wmState = x11::atom(c, "WM_STATE");
-    if (wmState == XCB_ATOM_NONE) return viewable(c, id);
+    if (wmState == XCB_ATOM_NONE) return false;
     const auto value = x11::property(c, id, wmState, wmState, 1);
-    return (value && !value->empty() && value->front() != kWithdrawn) || viewable(c, id);
+    return value && !value->empty() && value->front() != kWithdrawn;
 }
 
 } // namespace
@@ -56,9 +56,10 @@ void keepOutOfTaskbar(QWidget *window)
     // taskbar. So such a window asks to be activated once it is mapped, as an
     // application may: the toolkit then sends _NET_ACTIVE_WINDOW with the
     // time of its last event, and the manager still weighs the request.
-    if (alone && !viewable(c, id)) window->activateWindow();
+    const bool mapped = viewable(c, id);
+    if (alone && !mapped) window->activateWindow();
 
-    if (managed(c, id)) {
+    if (mapped || heldByManager(c, id)) {
         // The state of a window the manager holds belongs to the manager: ask
         // it to add the state, as an application (source 1).
         constexpr uint32_t kAdd = 1, kFromApplication = 1;
