@@ -41,12 +41,18 @@ QString shownPrefix(const QString &dir)
     return shown.endsWith(QLatin1Char('/')) ? shown : shown + QLatin1Char('/');
 }
 
-// "[DIR]": how the help shows the folders a command is given.
+// "[DIR]" for a folder that may be left out, "DIR" for one that must be given.
+QString folderSyntax(const FolderArgument &folder)
+{
+    return folder.fallback ? QStringLiteral("[%1]").arg(folder.name) : folder.name;
+}
+
+// How the help shows the folders a command is given.
 QString foldersSyntax(const Command &command)
 {
     QStringList parts;
     for (const FolderArgument &a : command.folders)
-        parts << (a.fallback ? QStringLiteral("[%1]").arg(a.name) : a.name);
+        parts << folderSyntax(a);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -82,8 +88,7 @@ void describeCommand(QCommandLineParser &parser, const Command &command)
     parser.setApplicationDescription(command.summary);
     parser.addPositionalArgument(command.name, QStringLiteral("The command."));
     for (const FolderArgument &a : command.folders)
-        parser.addPositionalArgument(a.name, a.description,
-                                     a.fallback ? QStringLiteral("[%1]").arg(a.name) : a.name);
+        parser.addPositionalArgument(a.name, a.description, folderSyntax(a));
     parser.addOptions(command.options);
 }
 
